@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/app_handle.h"
+
+namespace quillmere_lib {
+
+// True when the path, fully Unicode lower-cased, ends in .md, .mdx or .markdown.
+bool is_markdown_path(std::string_view path);
+
+// The start-up hook: keeps argument 1 in InitialFileState when it is Markdown.
+void capture_initial_file(quillmere::host::ApplicationHandle& app);
+
+// The single-instance callback: forwards a later launch's first Markdown
+// argument as "file-association-open" and brings window "main" forward.
+void on_second_instance(quillmere::host::ApplicationHandle& app, std::vector<std::string> args,
+                        std::string cwd);
+
+}  // namespace quillmere_lib

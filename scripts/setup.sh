@@ -7,10 +7,12 @@ APT_PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev
-  nodejs npm
   xvfb xauth dbus dbus-x11 at-spi2-core webkit2gtk-driver chromium
   g++-mingw-w64-x86-64-posix wine wine64
 )
+# Node 20 with its npm is on the machines this targets; Debian's own packages
+# stand in only where there is no node at all.
+command -v node >/dev/null || APT_PACKAGES+=(nodejs npm)
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,5 +23,4 @@ if ((${#missing[@]})); then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Node 20 ships with npm already on the machines this targets; keep whatever is there.
 (cd frontend && npm ci --no-audit --no-fund)

@@ -1,0 +1,4 @@
+// Placeholder root; the real frame replaces it.
+export default function AppRoot() {
+  return <div />;
+}

@@ -1,0 +1,44 @@
+// A stand-in for the native side, for tests: answers calls by name the way the host does,
+// with the reply as JSON text.
+import { setTransport, type BridgeMessage } from './transport';
+
+export type FakeHandler = (args: Record<string, unknown>) => unknown | Promise<unknown>;
+
+export interface FakeNative {
+  /** Every call in the order it was made. */
+  calls: BridgeMessage[];
+  /** Answers `name` with the handler's result; a thrown string or Error becomes a rejection. */
+  on(name: string, handler: FakeHandler): FakeNative;
+  /** Restores the web view's transport. */
+  restore(): void;
+}
+
+export function installFakeNative(): FakeNative {
+  const handlers = new Map<string, FakeHandler>();
+  const calls: BridgeMessage[] = [];
+  setTransport(async (message) => {
+    calls.push(structuredClone(message));
+    const handler = handlers.get(message.name);
+    if (!handler) {
+      return JSON.stringify({ ok: false, error: `Command ${message.name} not found` });
+    }
+    try {
+      const value = await handler(message.args);
+      return JSON.stringify({ ok: true, value: value ?? null });
+    } catch (error) {
+      const text = error instanceof Error ? error.message : String(error);
+      return JSON.stringify({ ok: false, error: text });
+    }
+  });
+  const fake: FakeNative = {
+    calls,
+    on(name, handler) {
+      handlers.set(name, handler);
+      return fake;
+    },
+    restore() {
+      setTransport(null);
+    },
+  };
+  return fake;
+}

@@ -1,0 +1,5 @@
+import { invoke } from './invoke';
+
+export async function open(path: string): Promise<void> {
+  await invoke('plugin:shell|open', { path });
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Replacing a store's file so that it always holds either its old or its new
+// content, whatever moment the process dies at.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmere::host {
+
+// Creates the folder when missing, writes `content` to a temporary file beside
+// `target`, flushes it to disk and renames it over `target`. A target the user
+// made read-only is left alone and refused. Nothing on success, else the message.
+std::optional<std::string> replace_store_file(const std::filesystem::path& target,
+                                              std::string_view content);
+
+}  // namespace quillmere::host

@@ -1,0 +1,47 @@
+#include "host/link_patterns.h"
+
+#include <array>
+#include <regex>
+#include <string>
+
+namespace quillmere::host {
+
+bool shell_accepts_target(std::string_view target) {
+  static const std::regex pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)",
+                                  std::regex::ECMAScript | std::regex::optimize);
+  const std::string text(target);
+  return std::regex_search(text, pattern, std::regex_constants::match_continuous);
+}
+
+bool opener_scope_allows(std::string_view url) {
+  static constexpr std::array<std::string_view, 4> allowed = {"mailto:*", "tel:*", "http://*",
+                                                              "https://*"};
+  for (std::string_view pattern : allowed) {
+    if (glob_matches(pattern, url)) return true;
+  }
+  return false;
+}
+
+bool glob_matches(std::string_view pattern, std::string_view text) {
+  // Greedy match with one backtrack point: the most recent '*'.
+  std::size_t p = 0, t = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace quillmere::host

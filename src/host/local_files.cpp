@@ -1,0 +1,106 @@
+#include "host/local_files.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace quillmere::host {
+namespace {
+
+struct ImageKind {
+  std::string_view extension;
+  std::string_view type;
+};
+
+constexpr std::array<ImageKind, 9> kImageKinds = {{
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"gif", "image/gif"},
+    {"webp", "image/webp"},
+    {"svg", "image/svg+xml"},
+    {"bmp", "image/bmp"},
+    {"ico", "image/x-icon"},
+    {"avif", "image/avif"},
+}};
+
+LocalFileResponse refusal(int status, std::string reason) {
+  return {status, "text/plain", std::move(reason), {}};
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Nothing when an escape is malformed or the path would hold a NUL byte.
+std::optional<std::string> percent_decode(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      const int high = hex_value(text[i + 1]);
+      const int low = hex_value(text[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      c = static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+    if (c == '\0') return std::nullopt;
+    decoded += c;
+  }
+  return decoded;
+}
+
+}  // namespace
+
+std::string_view local_image_type(std::string_view path) {
+  const auto dot = path.find_last_of("./\\");
+  if (dot == std::string_view::npos || path[dot] != '.') return {};
+  std::string extension(path.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const ImageKind& kind : kImageKinds) {
+    if (kind.extension == extension) return kind.type;
+  }
+  return {};
+}
+
+LocalFileResponse serve_local_file(std::string_view encoded_path) {
+  namespace fs = std::filesystem;
+  if (!encoded_path.empty() && encoded_path.front() == '/') encoded_path.remove_prefix(1);
+  const auto decoded = percent_decode(encoded_path);
+  if (!decoded) return refusal(403, "malformed local file address");
+  const fs::path path{*decoded};
+  // Relative sources are resolved by the page against the document's folder;
+  // resolving them here against the process's folder would read arbitrary files.
+  if (!path.is_absolute()) return refusal(403, "local file path is not absolute");
+  const std::string_view type = local_image_type(*decoded);
+  if (type.empty()) return refusal(403, "not an image file");
+
+  std::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  if (error || !fs::is_regular_file(real, error)) return refusal(404, "no such image file");
+  // A link named like an image must not reveal a file that is not one.
+  if (local_image_type(real.string()).empty()) return refusal(403, "not an image file");
+
+  std::ifstream file(real, std::ios::binary);
+  if (!file) return refusal(404, "image file cannot be read");
+  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) return refusal(404, "image file cannot be read");
+
+  LocalFileResponse response{200, std::string(type), std::move(bytes), {}};
+  // An image opened on its own (an SVG above all) must not run script.
+  response.headers.emplace_back("Content-Security-Policy",
+                                "default-src 'none'; img-src data:; style-src 'unsafe-inline'");
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  return response;
+}
+
+}  // namespace quillmere::host

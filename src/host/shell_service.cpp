@@ -1,0 +1,64 @@
+#include "host/shell_service.h"
+
+#include <utility>
+
+#include "host/json_text.h"
+#include "host/link_page_script.h"
+#include "host/link_patterns.h"
+
+namespace quillmere::host {
+namespace {
+
+// A click anywhere in the body on a web, mail or phone link meant for a new
+// window goes to the system instead of a second web view.
+constexpr std::string_view kBodyListener = R"js(
+  var schemes = ['http://', 'https://', 'mailto:', 'tel:'];
+  function onClick(event) {
+    var node = event.target;
+    var link = node instanceof Element ? node.closest('a') : null;
+    if (!link || typeof link.href !== 'string' || link.target !== '_blank') return;
+    var address = link.href;
+    var known = schemes.some(function (scheme) {
+      return address.indexOf(scheme) === 0;
+    });
+    if (!known) return;
+    event.preventDefault();
+    post('plugin:shell|open', { path: address });
+  }
+  function attach() {
+    document.body.addEventListener('click', onClick);
+  }
+  if (document.body) attach();
+  else document.addEventListener('DOMContentLoaded', attach);
+)js";
+
+}  // namespace
+
+ShellService::ShellService() : ShellService(system_uri_launcher()) {}
+
+ShellService::ShellService(UriLauncher launch) : launch_(std::move(launch)) {}
+
+bool ShellService::handle(std::string_view command, const nlohmann::json& args,
+                          ReplyHandle& reply) {
+  if (command != "open") return false;
+  const auto path = args.find("path");
+  if (path == args.end() || !path->is_string()) {
+    reply.reply(CommandReply::failure("invalid args `path` for command `open`: expected a string"));
+    return true;
+  }
+  const std::string& target = path->get_ref<const std::string&>();
+  if (!shell_accepts_target(target)) {
+    reply.reply(CommandReply::failure("Not allowed to open path " + target));
+    return true;
+  }
+  if (auto failure = launch_(target)) {
+    reply.reply(CommandReply::failure(std::move(*failure)));
+    return true;
+  }
+  reply.reply(CommandReply::success(std::string(json::null)));
+  return true;
+}
+
+std::string ShellService::page_script() const { return link_page_script(kBodyListener); }
+
+}  // namespace quillmere::host

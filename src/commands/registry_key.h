@@ -1,0 +1,73 @@
+#pragma once
+// One open registry key, owned, and the few operations the registration
+// needs on it. Failures are the status that the registry call returned,
+// unchanged.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "platform/registry.h"
+
+namespace quillmere_lib::commands {
+
+using quillmere::platform::registry::KeyHandle;
+using quillmere::platform::registry::Status;
+
+// Predefined roots (HKEY_CLASSES_ROOT and up, sign-extended) are never closed.
+constexpr bool is_predefined_key(KeyHandle handle) {
+  return static_cast<std::uint64_t>(handle) >= 0xFFFFFFFF80000000ull;
+}
+
+// Owns one key handle and closes it exactly once; moved, never copied.
+class RegistryKey {
+ public:
+  // Takes over `handle`; a predefined root is held without any call.
+  explicit RegistryKey(KeyHandle handle) : handle_(handle), open_(true) {}
+  static RegistryKey current_user() {
+    return RegistryKey(quillmere::platform::registry::current_user);
+  }
+
+  RegistryKey(RegistryKey&& other) noexcept : handle_(other.handle_), open_(other.open_) {
+    other.open_ = false;
+  }
+  RegistryKey& operator=(RegistryKey&& other) noexcept;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  ~RegistryKey() { close(); }
+
+  KeyHandle handle() const { return handle_; }
+
+ private:
+  friend void close_key(RegistryKey key);
+  void close();
+
+  KeyHandle handle_;
+  bool open_;
+};
+
+struct RegistryError {
+  Status status;
+};
+
+struct CreatedKey {
+  RegistryKey key;
+  std::uint32_t disposition;  // created_new_key or opened_existing_key
+};
+
+// Opens `path` under `parent` with full access, creating it and every missing
+// key above it; the key is non-volatile and its handle not inherited.
+std::variant<CreatedKey, RegistryError> create_key(const RegistryKey& parent,
+                                                   std::string_view path);
+
+// The key's default (unnamed) value as REG_SZ.
+std::optional<RegistryError> set_default_string(const RegistryKey& key, std::string_view text);
+
+// The value `name` as REG_SZ; the empty name is the default value.
+std::optional<RegistryError> set_string_value(const RegistryKey& key, std::string_view name,
+                                              std::string_view text);
+
+// Closes the key unless it is a predefined root; the close's result is dropped.
+void close_key(RegistryKey key);
+
+}  // namespace quillmere_lib::commands

@@ -1,0 +1,285 @@
+// The registry calls over the per-user store. Each call loads the hive,
+// changes it and saves it again under a lock shared by every process of the
+// user, so two running instances never lose each other's writes.
+#include "platform/registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/linux/registry_call_filter.h"
+#include "platform/linux/registry_store.h"
+
+namespace quillmere::platform::registry {
+namespace {
+
+constexpr Status bad_pathname = 161;
+
+using KeyPath = std::vector<std::string>;
+
+struct OpenKeys {
+  std::mutex mutex;
+  std::map<KeyHandle, KeyPath> paths;
+  KeyHandle next = 0x1000;
+  RegistryCallFilter filter;
+};
+
+OpenKeys& open_keys() {
+  static OpenKeys keys;
+  return keys;
+}
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string narrow(const char16_t* text) {
+  std::string out;
+  if (!text) return out;
+  for (std::size_t i = 0; text[i]; ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// Splits "a\b\c" into its levels; a trailing backslash is allowed, an empty
+// level elsewhere is not.
+std::optional<KeyPath> split_path(const char16_t* sub_key) {
+  KeyPath levels;
+  const std::string text = narrow(sub_key);
+  if (text.empty()) return levels;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\\', start);
+    if (end == std::string::npos) end = text.size();
+    if (end == start) {
+      if (end == text.size() && !levels.empty()) break;
+      return std::nullopt;
+    }
+    levels.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return levels;
+}
+
+std::string join(const KeyPath& path) {
+  std::string out;
+  for (const auto& level : path) {
+    if (!out.empty()) out.push_back('\\');
+    out += level;
+  }
+  return out;
+}
+
+StoredKey* find(StoredKey& root, const KeyPath& path) {
+  StoredKey* key = &root;
+  for (const auto& level : path) {
+    key = key->find_key(level);
+    if (!key) return nullptr;
+  }
+  return key;
+}
+
+// Serialises the user's processes over the store file.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::filesystem::path& file) {
+    if (file.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    auto lock_file = file;
+    lock_file += ".lock";
+    fd_ = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// The path of an open handle; only HKEY_CURRENT_USER of the roots exists here.
+std::optional<KeyPath> path_of(OpenKeys& keys, KeyHandle handle) {
+  if (handle == current_user) return KeyPath{};
+  auto it = keys.paths.find(handle);
+  if (it == keys.paths.end()) return std::nullopt;
+  return it->second;
+}
+
+Status ask_filter(OpenKeys& keys, RegistryOperation operation, const KeyPath& path,
+                  std::string value_name = {}) {
+  if (!keys.filter) return success;
+  return keys.filter(RegistryCall{operation, join(path), std::move(value_name)});
+}
+
+Status open_or_create(KeyHandle parent, const char16_t* sub_key, bool create, KeyHandle* result,
+                      std::uint32_t* disposition) {
+  if (!result) return invalid_parameter;
+  auto& keys = open_keys();
+  std::lock_guard guard(keys.mutex);
+  auto base = path_of(keys, parent);
+  if (!base) return invalid_handle;
+  auto levels = split_path(sub_key);
+  if (!levels) return bad_pathname;
+  KeyPath path = *base;
+  path.insert(path.end(), levels->begin(), levels->end());
+  if (Status refused = ask_filter(
+          keys, create ? RegistryOperation::create_key : RegistryOperation::open_key, path)) {
+    return refused;
+  }
+
+  RegistryStore store(RegistryStore::default_file());
+  StoreLock lock(store.file());
+  if (Status status = store.load()) return status;
+  StoredKey* key = find(store.root(), *base);
+  if (!key) return key_deleted;
+  bool created = false;
+  for (const auto& level : *levels) {
+    StoredKey* next = key->find_key(level);
+    if (!next) {
+      if (!create) return file_not_found;
+      key->keys.push_back(StoredKey{level, {}, {}});
+      next = &key->keys.back();
+      created = true;
+    }
+    key = next;
+  }
+  if (created) {
+    if (Status status = store.save()) return status;
+  }
+  *result = keys.next;
+  keys.next += 8;
+  keys.paths.emplace(*result, std::move(path));
+  if (disposition) *disposition = created ? created_new_key : opened_existing_key;
+  return success;
+}
+
+}  // namespace
+
+void set_registry_call_filter(RegistryCallFilter filter) {
+  auto& keys = open_keys();
+  std::lock_guard guard(keys.mutex);
+  keys.filter = std::move(filter);
+}
+
+Status create_key(KeyHandle parent, const char16_t* sub_key, std::uint32_t /*options*/,
+                  std::uint32_t /*sam_desired*/, KeyHandle* result, std::uint32_t* disposition) {
+  return open_or_create(parent, sub_key, true, result, disposition);
+}
+
+Status open_key(KeyHandle parent, const char16_t* sub_key, std::uint32_t /*sam_desired*/,
+                KeyHandle* result) {
+  return open_or_create(parent, sub_key, false, result, nullptr);
+}
+
+Status set_value(KeyHandle key, const char16_t* name, std::uint32_t type, const std::uint8_t* data,
+                 std::uint32_t size) {
+  if (size > 0 && !data) return invalid_parameter;
+  auto& keys = open_keys();
+  std::lock_guard guard(keys.mutex);
+  auto path = path_of(keys, key);
+  if (!path) return invalid_handle;
+  const std::string value_name = narrow(name);
+  if (Status refused = ask_filter(keys, RegistryOperation::set_value, *path, value_name)) {
+    return refused;
+  }
+  RegistryStore store(RegistryStore::default_file());
+  StoreLock lock(store.file());
+  if (Status status = store.load()) return status;
+  StoredKey* stored = find(store.root(), *path);
+  if (!stored) return key_deleted;
+  ValueData value{type, std::vector<std::uint8_t>(data, data + size)};
+  if (StoredValue* existing = stored->find_value(value_name)) {
+    existing->data = std::move(value);
+  } else {
+    stored->values.push_back(StoredValue{value_name, std::move(value)});
+  }
+  return store.save();
+}
+
+Status query_value(KeyHandle key, const char16_t* name, ValueData* out) {
+  if (!out) return invalid_parameter;
+  auto& keys = open_keys();
+  std::lock_guard guard(keys.mutex);
+  auto path = path_of(keys, key);
+  if (!path) return invalid_handle;
+  const std::string value_name = narrow(name);
+  if (Status refused = ask_filter(keys, RegistryOperation::query_value, *path, value_name)) {
+    return refused;
+  }
+  RegistryStore store(RegistryStore::default_file());
+  StoreLock lock(store.file());
+  if (Status status = store.load()) return status;
+  StoredKey* stored = find(store.root(), *path);
+  if (!stored) return key_deleted;
+  StoredValue* value = stored->find_value(value_name);
+  if (!value) return file_not_found;
+  *out = value->data;
+  return success;
+}
+
+Status delete_tree(KeyHandle key, const char16_t* sub_key) {
+  auto& keys = open_keys();
+  std::lock_guard guard(keys.mutex);
+  auto base = path_of(keys, key);
+  if (!base) return invalid_handle;
+  auto levels = split_path(sub_key);
+  if (!levels) return bad_pathname;
+  KeyPath path = *base;
+  path.insert(path.end(), levels->begin(), levels->end());
+  if (Status refused = ask_filter(keys, RegistryOperation::delete_tree, path)) return refused;
+  RegistryStore store(RegistryStore::default_file());
+  StoreLock lock(store.file());
+  if (Status status = store.load()) return status;
+  if (levels->empty()) {
+    // No sub-key: the key itself stays, emptied of its values and sub-keys.
+    StoredKey* stored = find(store.root(), path);
+    if (!stored) return key_deleted;
+    stored->values.clear();
+    stored->keys.clear();
+    return store.save();
+  }
+  KeyPath parent_path(path.begin(), path.end() - 1);
+  StoredKey* parent = find(store.root(), parent_path);
+  if (!parent || !parent->remove_key(path.back())) return file_not_found;
+  return store.save();
+}
+
+Status close_key(KeyHandle key) {
+  if (key >= classes_root) return success;
+  auto& keys = open_keys();
+  std::lock_guard guard(keys.mutex);
+  auto it = keys.paths.find(key);
+  if (it == keys.paths.end()) return invalid_handle;
+  KeyPath path = std::move(it->second);
+  keys.paths.erase(it);
+  return ask_filter(keys, RegistryOperation::close_key, path);
+}
+
+}  // namespace quillmere::platform::registry

@@ -1,0 +1,181 @@
+#include "platform/linux/registry_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace quillmere::platform::registry {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::uint32_t cannot_read = 1012;
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string to_hex(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (auto b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0xF]);
+  }
+  return out;
+}
+
+bool from_hex(const std::string& text, std::vector<std::uint8_t>& out) {
+  if (text.size() % 2 != 0) return false;
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
+  }
+  return true;
+}
+
+Json key_to_json(const StoredKey& key) {
+  Json values = Json::object();
+  for (const auto& v : key.values) {
+    values[v.name] = Json{{"type", v.data.type}, {"data", to_hex(v.data.bytes)}};
+  }
+  Json keys = Json::object();
+  for (const auto& k : key.keys) keys[k.name] = key_to_json(k);
+  return Json{{"values", std::move(values)}, {"keys", std::move(keys)}};
+}
+
+bool key_from_json(const Json& json, StoredKey& key) {
+  if (!json.is_object()) return false;
+  if (auto it = json.find("values"); it != json.end()) {
+    if (!it->is_object()) return false;
+    for (const auto& [name, value] : it->items()) {
+      StoredValue stored{name, {}};
+      if (!value.is_object() || !value.contains("type") || !value["type"].is_number_unsigned() ||
+          !value.contains("data") || !value["data"].is_string() ||
+          !from_hex(value["data"].get<std::string>(), stored.data.bytes)) {
+        return false;
+      }
+      stored.data.type = value["type"].get<std::uint32_t>();
+      key.values.push_back(std::move(stored));
+    }
+  }
+  if (auto it = json.find("keys"); it != json.end()) {
+    if (!it->is_object()) return false;
+    for (const auto& [name, child] : it->items()) {
+      StoredKey sub{name, {}, {}};
+      if (!key_from_json(child, sub)) return false;
+      key.keys.push_back(std::move(sub));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool same_registry_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+StoredKey* StoredKey::find_key(std::string_view key_name) {
+  for (auto& k : keys) {
+    if (same_registry_name(k.name, key_name)) return &k;
+  }
+  return nullptr;
+}
+
+StoredValue* StoredKey::find_value(std::string_view value_name) {
+  for (auto& v : values) {
+    if (same_registry_name(v.name, value_name)) return &v;
+  }
+  return nullptr;
+}
+
+bool StoredKey::remove_key(std::string_view key_name) {
+  for (auto it = keys.begin(); it != keys.end(); ++it) {
+    if (same_registry_name(it->name, key_name)) {
+      keys.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::filesystem::path RegistryStore::default_file() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && home[0]) {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    return {};
+  }
+  return base / "com.quillmere.app" / "registry.json";
+}
+
+Status RegistryStore::load() {
+  root_ = StoredKey{};
+  if (file_.empty()) return cannot_read;
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return ec ? cannot_read : success;
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return cannot_read;
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return cannot_read;
+  Json json = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  // A damaged file is kept as it is, for the user to look at, rather than
+  // being overwritten with an empty hive.
+  if (json.is_discarded() || !key_from_json(json, root_)) {
+    root_ = StoredKey{};
+    return registry_corrupt;
+  }
+  return success;
+}
+
+Status RegistryStore::save() const {
+  if (file_.empty()) return cannot_write;
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  if (ec) return cannot_write;
+  const std::string text = key_to_json(root_).dump(1, '\t');
+  auto temp = file_;
+  temp += ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return cannot_write;
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  // The data must be on disk before the rename makes it the registry.
+  bool ok = written == text.size() && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return cannot_write;
+  }
+  if (int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return success;
+}
+
+}  // namespace quillmere::platform::registry

@@ -1,0 +1,73 @@
+#pragma once
+// The current user's registry: keys, string and empty values, deletion of a
+// key tree, each call answering a Win32 status code (0 = success). On Windows
+// these are the system's registry functions; on Linux a per-user store of our
+// own in the user's data folder keeps the same contract and the same codes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillmere::platform::registry {
+
+// An HKEY's value, pointer-sized; predefined roots are sign-extended.
+using KeyHandle = std::uint64_t;
+// A Win32 error code: 0 is success.
+using Status = std::uint32_t;
+
+inline constexpr KeyHandle classes_root = 0xFFFFFFFF80000000ull;
+inline constexpr KeyHandle current_user = 0xFFFFFFFF80000001ull;
+
+inline constexpr Status success = 0;
+inline constexpr Status file_not_found = 2;
+inline constexpr Status access_denied = 5;
+inline constexpr Status invalid_handle = 6;
+inline constexpr Status invalid_parameter = 87;
+inline constexpr Status more_data = 234;
+inline constexpr Status registry_corrupt = 1015;
+inline constexpr Status cannot_write = 1013;
+inline constexpr Status key_deleted = 1018;
+
+inline constexpr std::uint32_t reg_none = 0;
+inline constexpr std::uint32_t reg_sz = 1;
+
+inline constexpr std::uint32_t created_new_key = 1;
+inline constexpr std::uint32_t opened_existing_key = 2;
+
+inline constexpr std::uint32_t option_non_volatile = 0;
+inline constexpr std::uint32_t key_all_access = 0xF003F;
+inline constexpr std::uint32_t key_read = 0x20019;
+
+// Wide texts below are NUL-terminated UTF-16; a path may name several levels
+// separated by backslashes.
+
+// RegCreateKeyExW with no class and no security attributes: opens the key or
+// creates it with every missing key above it.
+Status create_key(KeyHandle parent, const char16_t* sub_key, std::uint32_t options,
+                  std::uint32_t sam_desired, KeyHandle* result, std::uint32_t* disposition);
+
+// RegOpenKeyExW: an existing key only (file_not_found otherwise).
+Status open_key(KeyHandle parent, const char16_t* sub_key, std::uint32_t sam_desired,
+                KeyHandle* result);
+
+// RegSetValueExW: the empty name is the key's default value.
+Status set_value(KeyHandle key, const char16_t* name, std::uint32_t type, const std::uint8_t* data,
+                 std::uint32_t size);
+
+struct ValueData {
+  std::uint32_t type = reg_none;
+  std::vector<std::uint8_t> bytes;
+};
+
+// RegQueryValueExW, the whole value at once.
+Status query_value(KeyHandle key, const char16_t* name, ValueData* out);
+
+// RegDeleteTreeW: the sub-key with all its sub-keys and values.
+Status delete_tree(KeyHandle key, const char16_t* sub_key);
+
+// RegCloseKey.
+Status close_key(KeyHandle key);
+
+// The system's message for a registry status followed by " (os error <n>)".
+std::string status_text(Status status);
+
+}  // namespace quillmere::platform::registry

@@ -1,0 +1,4 @@
+export { markdownProcessor } from './markdownProcessor';
+export { headingIdPlugin, collectedHeadings } from './headingIdPlugin';
+export { makeHeadingSlug } from './headingSlug';
+export { useMarkdownRenderer } from './useMarkdownRenderer';

@@ -1,0 +1,105 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { initialAppFields, useAppStore } from '../store/appStore';
+import type { Heading } from '../store/types';
+
+// The processor is replaced by one whose runs finish when the test says so.
+const pending: { text: string; resolve: (html: string) => void; reject: (e: unknown) => void }[] =
+  [];
+vi.mock('./markdownProcessor', () => ({
+  markdownProcessor: {
+    process: (text: string) =>
+      new Promise<string>((resolve, reject) => pending.push({ text, resolve, reject })),
+  },
+}));
+vi.mock('./headingIdPlugin', () => ({ collectedHeadings: [] as Heading[] }));
+
+const { useMarkdownRenderer } = await import('./useMarkdownRenderer');
+const { collectedHeadings } = await import('./headingIdPlugin');
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+function Harness() {
+  useMarkdownRenderer();
+  return null;
+}
+
+let root: Root;
+const store = () => useAppStore.getState();
+
+async function finish(index: number, html: string, headings: Heading[] = []) {
+  await act(async () => {
+    collectedHeadings.length = 0;
+    collectedHeadings.push(...headings);
+    pending[index].resolve(html);
+  });
+}
+
+beforeEach(async () => {
+  pending.length = 0;
+  useAppStore.setState({ ...initialAppFields, tabs: [], headings: [], recentFiles: [] });
+  root = createRoot(document.createElement('div'));
+  await act(async () => root.render(<Harness />));
+});
+
+afterEach(async () => {
+  await act(async () => root.unmount());
+  vi.restoreAllMocks();
+});
+
+describe('useMarkdownRenderer', () => {
+  it('stores the run result in the active tab and mirrors it, with a copy of the headings', async () => {
+    await act(async () => void store().addTab('/a.md', '# A'));
+    expect(pending.map((p) => p.text)).toEqual(['# A']);
+    const headings = [{ level: 1, text: 'A', id: 'a' }];
+    await finish(0, '<h1 id="a">A</h1>', headings);
+    expect(store().renderedHTML).toBe('<h1 id="a">A</h1>');
+    expect(store().headings).toEqual(headings);
+    expect(store().headings).not.toBe(collectedHeadings);
+    expect(store().tabs[0].renderedHTML).toBe('<h1 id="a">A</h1>');
+  });
+
+  it('drops a late result after a tab switch', async () => {
+    await act(async () => void store().addTab('/a.md', '# A'));
+    await act(async () => void store().addTab('/b.md', '# B'));
+    await finish(0, '<p>stale A</p>');
+    expect(store().tabs.map((t) => t.renderedHTML)).toEqual(['', '']);
+    await finish(1, '<p>B</p>');
+    expect(store().tabs.map((t) => t.renderedHTML)).toEqual(['', '<p>B</p>']);
+  });
+
+  it('empties at once for an emptied text and drops the run still in flight', async () => {
+    await act(async () => void store().addTab('/a.md', 'old'));
+    await act(async () => store().updateActiveTab({ rawMarkdown: '' }));
+    expect(pending).toHaveLength(1);
+    await finish(0, '<p>old</p>');
+    expect(store().renderedHTML).toBe('');
+    expect(store().tabs[0].renderedHTML).toBe('');
+  });
+
+  it('runs white space through the processor, and nothing without a tab', async () => {
+    expect(pending).toHaveLength(0);
+    await act(async () => void store().addTab('/a.md', '  '));
+    expect(pending.map((p) => p.text)).toEqual(['  ']);
+  });
+
+  it('logs "Failed to process markdown" and keeps the previous HTML on rejection', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    await act(async () => void store().addTab('/a.md', 'one'));
+    await finish(0, '<p>one</p>');
+    await act(async () => store().updateActiveTab({ rawMarkdown: 'two' }));
+    const failure = new Error('boom');
+    await act(async () => pending[1].reject(failure));
+    expect(error).toHaveBeenCalledWith('Failed to process markdown', failure);
+    expect(store().renderedHTML).toBe('<p>one</p>');
+  });
+
+  it('starts no run when neither the text nor the tab changed', async () => {
+    await act(async () => void store().addTab('/a.md', 'same'));
+    await act(async () => store().updateActiveTab({ rawMarkdown: 'same' }));
+    await act(async () => store().setSearchQuery('x'));
+    expect(pending).toHaveLength(1);
+  });
+});

@@ -1,0 +1,72 @@
+import { useAppStore } from '../store';
+import { NativeCommands } from '../settings';
+import { listen, onFileDrop, type BridgeEvent, type FileDropPayload, type Unlisten } from '../host';
+import { isMarkdownPath } from './isMarkdownPath';
+import { loadFile } from './loadFile';
+
+/** Re-reads the active document when the native side reports that its file changed. */
+export async function handleFileChanged(event: BridgeEvent<string>): Promise<void> {
+  const { tabs, activeTabId } = useAppStore.getState();
+  const tab = tabs.find((candidate) => candidate.id === activeTabId);
+  if (tab === undefined || event.payload !== tab.path) return;
+  try {
+    const text = await NativeCommands.readFile(tab.path);
+    // The text belongs to this tab only: a switch during the read drops it.
+    if (useAppStore.getState().activeTabId !== tab.id) return;
+    useAppStore.getState().updateActiveTab({ rawMarkdown: text });
+  } catch (error) {
+    console.error('Failed to reload file', error);
+  }
+}
+
+/** Opens the document that a later launch of the program asked for. */
+export function handleFileAssociationOpen(event: BridgeEvent<string>): void {
+  const path = event.payload;
+  if (typeof path === 'string' && path !== '' && isMarkdownPath(path)) void loadFile(path);
+}
+
+/** Opens the first path of a drop on the window when it names a Markdown file. */
+export function handleDragDrop(event: BridgeEvent<FileDropPayload>): void {
+  const payload = event.payload;
+  if (payload.type !== 'drop' || !Array.isArray(payload.paths) || payload.paths.length === 0)
+    return;
+  const first = payload.paths[0];
+  if (typeof first === 'string' && isMarkdownPath(first)) void loadFile(first);
+}
+
+/**
+ * Subscribes the three handlers; the returned function unsubscribes each registration as
+ * soon as it has completed.
+ */
+export function subscribeDocumentEvents(): () => void {
+  let subscribed = true;
+  const unlisteners: Unlisten[] = [];
+  const keep = (registration: Promise<Unlisten>) => {
+    void registration.then((unlisten) => {
+      if (subscribed) unlisteners.push(unlisten);
+      else unlisten();
+    });
+  };
+  keep(listen<string>('file-changed', (event) => void handleFileChanged(event)));
+  keep(listen<string>('file-association-open', handleFileAssociationOpen));
+  keep(onFileDrop(handleDragDrop));
+  return () => {
+    subscribed = false;
+    for (const unlisten of unlisteners.splice(0)) unlisten();
+  };
+}
+
+/** Opens the document named on the command line, once, whatever its suffix. */
+export async function openInitialFile(): Promise<void> {
+  const path = await NativeCommands.getInitialFile();
+  if (typeof path === 'string' && path !== '') await loadFile(path);
+}
+
+/** Moves the native watch to the active tab's file; with no active tab the watch stays. */
+export async function watchActiveTab(): Promise<void> {
+  const { tabs, activeTabId } = useAppStore.getState();
+  const tab = tabs.find((candidate) => candidate.id === activeTabId);
+  if (tab === undefined) return;
+  await NativeCommands.unwatchFile();
+  await NativeCommands.watchFile(tab.path);
+}

@@ -1,0 +1,35 @@
+import { useAppStore } from '../store';
+import { NativeCommands } from '../settings';
+
+/**
+ * Opens a document by path, exactly as given: a tab that holds the path is activated,
+ * otherwise the file is read into a new active tab and put at the front of the recent files.
+ * Either way the file ends up watched. Failures are logged, never thrown: a failed read
+ * changes nothing, so the active document stays watched.
+ */
+export async function loadFile(path: string): Promise<void> {
+  try {
+    const existing = useAppStore.getState().tabs.find((tab) => tab.path === path);
+    if (existing !== undefined) {
+      useAppStore.getState().setActiveTab(existing.id);
+      await NativeCommands.unwatchFile();
+      await NativeCommands.watchFile(path);
+      return;
+    }
+    const text = await NativeCommands.readFile(path);
+    await NativeCommands.unwatchFile();
+    useAppStore.getState().addTab(path, text);
+    useAppStore.getState().addRecentFile(path);
+    await NativeCommands.watchFile(path);
+  } catch (error) {
+    console.error('Failed to load file', error);
+  }
+}
+
+/** Asks for a document with the open-file dialog and opens the choice; cancelling does nothing. */
+export async function handleOpenFile(
+  open: (path: string) => Promise<void> = loadFile,
+): Promise<void> {
+  const opened = await NativeCommands.openFileDialog();
+  if (opened !== null) await open(opened.path);
+}

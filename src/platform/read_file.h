@@ -19,7 +19,7 @@ struct FileReadError {
 };
 
 struct FileReadResult {
-  std::string content;                // the file's bytes, unchanged, when ok
+  std::string content;                 // the file's bytes, unchanged, when ok
   std::optional<FileReadError> error;  // set on failure
   bool ok() const { return !error.has_value(); }
 };

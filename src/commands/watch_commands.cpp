@@ -1,0 +1,38 @@
+#include "commands/watch_commands.h"
+
+#include "commands/file_event.h"
+#include "host/json_text.h"
+#include "platform/file_watcher.h"
+
+namespace quillmere_lib::commands {
+
+using quillmere::host::CommandReply;
+using quillmere::platform::FileWatcher;
+
+CommandReply watch_file(quillmere::host::ApplicationHandle& app, WatcherState& state,
+                        std::string path) {
+  std::lock_guard lock(state.mutex);
+  // The previous watch ends first, whatever follows.
+  state.watcher.reset();
+
+  auto callback = [&app, watched = path](quillmere::platform::FileEvent event) {
+    on_file_event(app, watched, event);
+  };
+  auto created = FileWatcher::create(std::move(callback));
+  if (auto* error = std::get_if<std::string>(&created)) return CommandReply::failure(*error);
+  auto watcher = std::move(std::get<std::unique_ptr<FileWatcher>>(created));
+
+  if (auto error = watcher->watch(path, false)) return CommandReply::failure(std::move(*error));
+  state.watcher = std::move(watcher);
+  return CommandReply::success(std::string(quillmere::host::json::null));
+}
+
+CommandReply unwatch_file(WatcherState& state) {
+  {
+    std::lock_guard lock(state.mutex);
+    state.watcher.reset();
+  }
+  return CommandReply::success(std::string(quillmere::host::json::null));
+}
+
+}  // namespace quillmere_lib::commands

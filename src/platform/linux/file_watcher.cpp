@@ -1,0 +1,167 @@
+// The file watcher over inotify: one inotify instance and one thread per
+// watcher; an eventfd wakes the thread when the watcher is dropped.
+#include "platform/file_watcher.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <mutex>
+#include <thread>
+
+#include "platform/os_error.h"
+
+namespace quillmere::platform {
+namespace {
+
+constexpr std::string_view neither_file_nor_folder =
+    "Input watch path is neither a file nor a directory.";
+
+std::string join(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+FileEventKind kind_of(std::uint32_t mask) {
+  if (mask & IN_Q_OVERFLOW) return FileEventKind::error;
+  if (mask & IN_CREATE) return FileEventKind::create;
+  // A rename to or from the path counts as a change of it; so do changes of
+  // attributes and times (IN_ATTRIB).
+  if (mask & (IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO)) return FileEventKind::modify;
+  if (mask & (IN_DELETE | IN_DELETE_SELF)) return FileEventKind::remove;
+  return FileEventKind::other;
+}
+
+// What the watcher and its thread share. The thread keeps it alive after the
+// watcher is dropped, until it has seen the stop request.
+struct WatchShared {
+  int inotify_fd = -1;
+  int wake_fd = -1;
+  std::atomic<bool> stopping{false};
+  FileWatcher::Callback callback;
+
+  std::mutex watch_mutex;  // guards the fields below, set once by watch()
+  int watch_descriptor = -1;
+  std::string folder;     // what inotify watches, as resolved
+  std::string only_path;  // for a file: the one path that passes; empty for a folder
+
+  ~WatchShared() {
+    if (inotify_fd >= 0) ::close(inotify_fd);
+    if (wake_fd >= 0) ::close(wake_fd);
+  }
+};
+
+void deliver(WatchShared& shared, const inotify_event& event) {
+  std::string path;
+  {
+    std::lock_guard lock(shared.watch_mutex);
+    if (event.wd != shared.watch_descriptor && !(event.mask & IN_Q_OVERFLOW)) return;
+    path = event.len > 0 ? join(shared.folder, event.name) : shared.folder;
+    if (!shared.only_path.empty() && path != shared.only_path) return;
+  }
+  // Only this thread calls the callback, so calls never overlap and keep the
+  // order in which inotify reported the changes.
+  shared.callback(FileEvent{kind_of(event.mask), std::move(path)});
+}
+
+void run(std::shared_ptr<WatchShared> shared) {
+  alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+  pollfd fds[2] = {{shared->inotify_fd, POLLIN, 0}, {shared->wake_fd, POLLIN, 0}};
+  while (!shared->stopping.load()) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (shared->stopping.load() || (fds[1].revents & POLLIN)) break;
+    if (!(fds[0].revents & POLLIN)) continue;
+    const ssize_t got = ::read(shared->inotify_fd, buffer, sizeof buffer);
+    if (got <= 0) {
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      break;
+    }
+    for (ssize_t offset = 0; offset < got;) {
+      const auto& event = *reinterpret_cast<const inotify_event*>(buffer + offset);
+      offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+      if (event.mask & IN_IGNORED) continue;
+      deliver(*shared, event);
+    }
+  }
+  // Releasing the callback here, on this thread, lets go of what it captured.
+  shared->callback = nullptr;
+}
+
+class InotifyWatcher final : public FileWatcher {
+ public:
+  explicit InotifyWatcher(std::shared_ptr<WatchShared> shared) : shared_(std::move(shared)) {
+    std::thread(run, shared_).detach();
+  }
+
+  ~InotifyWatcher() override {
+    shared_->stopping.store(true);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(shared_->wake_fd, &one, sizeof one);
+  }
+
+  std::optional<std::string> watch(std::string_view path, bool recursive) override {
+    if (recursive) return "Recursive watches are not supported.";
+    std::string resolved(path);
+    if (resolved.find('\0') != std::string::npos) return std::string(neither_file_nor_folder);
+    if (resolved.empty() || resolved.front() != '/') {
+      char cwd[PATH_MAX];
+      if (!::getcwd(cwd, sizeof cwd)) return os_error_text(errno);
+      resolved = join(cwd, resolved);
+    }
+    struct stat info {};
+    if (::stat(resolved.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+      return std::string(neither_file_nor_folder);
+
+    std::string folder = resolved, only_path;
+    if (!S_ISDIR(info.st_mode)) {
+      const auto slash = resolved.rfind('/');
+      folder = slash == 0 ? "/" : resolved.substr(0, slash);
+      only_path = resolved;
+    }
+    constexpr std::uint32_t mask = IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
+                                   IN_DELETE | IN_DELETE_SELF | IN_ONLYDIR;
+    std::lock_guard lock(shared_->watch_mutex);
+    const int wd = ::inotify_add_watch(shared_->inotify_fd, folder.c_str(), mask);
+    if (wd < 0) {
+      const int code = errno;
+      const std::string reason =
+          code == ENOSPC ? "OS file watch limit reached." : os_error_text(code);
+      return "Error in watcher: I/O error: " + reason + " about [\"" + folder + "\"]";
+    }
+    shared_->watch_descriptor = wd;
+    shared_->folder = std::move(folder);
+    shared_->only_path = std::move(only_path);
+    return std::nullopt;
+  }
+
+ private:
+  std::shared_ptr<WatchShared> shared_;
+};
+
+}  // namespace
+
+std::variant<std::unique_ptr<FileWatcher>, std::string> FileWatcher::create(Callback callback) {
+  auto shared = std::make_shared<WatchShared>();
+  shared->callback = std::move(callback);
+  shared->inotify_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (shared->inotify_fd < 0) return os_error_text(errno);
+  shared->wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (shared->wake_fd < 0) return std::string("Failed to create wakeup semaphore.");
+  try {
+    return std::unique_ptr<FileWatcher>(new InotifyWatcher(std::move(shared)));
+  } catch (const std::system_error& e) {
+    return std::string("Failed to start the watcher thread: ") + e.what();
+  }
+}
+
+}  // namespace quillmere::platform

@@ -1,0 +1,71 @@
+#include "platform/read_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
+#include "platform/utf8.h"
+
+namespace quillmere::platform {
+namespace {
+
+FileReadResult failure(FileReadFailure kind, int code = 0) {
+  return {{}, FileReadError{kind, code}};
+}
+
+// Closes the descriptor on every way out.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+FileReadResult read_whole_file(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return failure(FileReadFailure::nul_in_path);
+  const std::string c_path(path);
+  FileDescriptor file{::open(c_path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return failure(FileReadFailure::os_error, errno);
+
+  std::size_t expected = 0;
+  struct stat info {};
+  if (::fstat(file.fd, &info) == 0) {
+    // A folder opens fine on Linux; it must fail like a missing file does.
+    if (S_ISDIR(info.st_mode)) return failure(FileReadFailure::os_error, EISDIR);
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+      expected = static_cast<std::size_t>(info.st_size);
+  }
+
+  std::string content;
+  std::size_t filled = 0;
+  try {
+    // Room for the whole file at once, plus one byte so that the read which
+    // finds the end needs no growth.
+    content.resize(expected + 1);
+    for (;;) {
+      if (filled == content.size()) content.resize(content.size() * 2);
+      const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return failure(FileReadFailure::os_error, errno);
+      }
+      if (got == 0) break;
+      filled += static_cast<std::size_t>(got);
+    }
+  } catch (const std::bad_alloc&) {
+    return failure(FileReadFailure::out_of_memory);
+  } catch (const std::length_error&) {
+    return failure(FileReadFailure::out_of_memory);
+  }
+  content.resize(filled);
+  if (!is_valid_utf8(content)) return failure(FileReadFailure::invalid_utf8);
+  return {std::move(content), std::nullopt};
+}
+
+}  // namespace quillmere::platform

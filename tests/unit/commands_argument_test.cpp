@@ -1,0 +1,67 @@
+// Taking `path` out of the page's arguments, and the failure texts.
+#include <gtest/gtest.h>
+
+#include "commands/command_task.h"
+#include "commands_fake_app.h"
+#include "commands_temp_folder.h"
+
+namespace {
+
+using quillmere_lib::commands::run_command_task;
+using quillmere_lib::commands::TaskCommand;
+
+TEST(CommandArgument, FailureTexts) {
+  const std::string prefix = "invalid args `path` for command `read_file`: ";
+  const struct {
+    nlohmann::json args;
+    std::string reason;
+  } cases[] = {
+      {nlohmann::json::object(), "command read_file missing required key path"},
+      {{{"Path", "a.md"}}, "command read_file missing required key path"},
+      {nlohmann::json::array({"a.md"}), "command read_file missing required key path"},
+      {{{"path", 5}}, "invalid type: integer `5`, expected a string"},
+      {{{"path", -7}}, "invalid type: integer `-7`, expected a string"},
+      {{{"path", 18446744073709551615ull}},
+       "invalid type: integer `18446744073709551615`, expected a string"},
+      {{{"path", nullptr}}, "invalid type: null, expected a string"},
+      {{{"path", true}}, "invalid type: boolean `true`, expected a string"},
+      {{{"path", false}}, "invalid type: boolean `false`, expected a string"},
+      {{{"path", 1.5}}, "invalid type: floating point `1.5`, expected a string"},
+      {{{"path", 2.0}}, "invalid type: floating point `2.0`, expected a string"},
+      {{{"path", 1e21}},
+       "invalid type: floating point `1000000000000000000000.0`, expected a string"},
+      {{{"path", 0.1}}, "invalid type: floating point `0.1`, expected a string"},
+      {{{"path", nlohmann::json::array()}}, "invalid type: sequence, expected a string"},
+      {{{"path", nlohmann::json::object()}}, "invalid type: map, expected a string"},
+  };
+  quillmere_test::FakeApp app;
+  for (const auto& c : cases) {
+    const auto reply = run_command_task(TaskCommand::read_file, app, c.args);
+    EXPECT_FALSE(reply.ok) << c.args.dump();
+    EXPECT_EQ(reply.body, prefix + c.reason) << c.args.dump();
+  }
+}
+
+TEST(CommandArgument, OtherMembersChangeNothing) {
+  quillmere_test::TempFolder folder;
+  const auto file = folder.write("a.md", "# A");
+  quillmere_test::FakeApp app;
+  const auto reply =
+      run_command_task(TaskCommand::read_file, app, {{"path", file}, {"encoding", "latin1"}});
+  EXPECT_TRUE(reply.ok);
+  EXPECT_EQ(reply.body, "\"# A\"");
+}
+
+TEST(CommandArgument, BadWatchArgumentsKeepTheCurrentWatch) {
+  quillmere_test::TempFolder folder;
+  const auto file = folder.write("a.md", "# A");
+  quillmere_test::FakeApp app;
+  ASSERT_EQ(run_command_task(TaskCommand::watch_file, app, {{"path", file}}).body, "null");
+  const auto reply = run_command_task(TaskCommand::watch_file, app, {{"path", 5}});
+  EXPECT_EQ(reply.body,
+            "invalid args `path` for command `watch_file`: invalid type: integer `5`, expected a "
+            "string");
+  EXPECT_NE(app.state<quillmere_lib::commands::WatcherState>().watcher, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Command routing: which names are taken, where they run, and what a task
+// answers.
+#include <gtest/gtest.h>
+
+#include "commands_fake_app.h"
+#include "commands_reply_probe.h"
+#include "lib/dispatch.h"
+
+namespace {
+
+using quillmere::host::CommandRequest;
+using quillmere_test::FakeApp;
+using quillmere_test::ReplyProbe;
+
+CommandRequest request(std::string name, nlohmann::json args, ReplyProbe& probe) {
+  CommandRequest r;
+  r.name = std::move(name);
+  r.args = std::move(args);
+  r.window_label = "main";
+  r.reply = probe.handle();
+  return r;
+}
+
+TEST(Dispatch, TakesExactlyTheSixNames) {
+  const struct {
+    std::string name;
+    bool taken;
+    bool task;
+  } cases[] = {
+      {"read_file", true, true},
+      {"watch_file", true, true},
+      {"unwatch_file", true, true},
+      {"open_file_dialog", true, true},
+      {"get_initial_file", true, true},
+      {"open_default_apps_settings", true, false},
+      {"Read_file", false, false},
+      {"read_file ", false, false},
+      {"read_fil", false, false},
+      {"READ_FILE", false, false},
+      {"open_file_dialoG", false, false},
+      {"get_initial_filE", false, false},
+      {"plugin:store|load", false, false},
+      {"", false, false},
+      {std::string("read_file\0", 10), false, false},
+  };
+  for (const auto& c : cases) {
+    FakeApp app;
+    app.fake_dialogs().behaviour = quillmere_test::FakeDialogs::Behaviour::drop;
+    ReplyProbe probe;
+    auto r = request(c.name, nlohmann::json::object(), probe);
+    EXPECT_EQ(quillmere_lib::dispatch_command(app, r), c.taken) << c.name;
+    EXPECT_EQ(app.spawned(), c.task ? 1 : 0) << c.name;
+    // A name left to the host is left untouched: the host still answers it.
+    if (!c.taken) {
+      EXPECT_EQ(r.name, c.name);
+      EXPECT_TRUE(static_cast<bool>(r.reply)) << c.name;
+    }
+  }
+}
+
+TEST(Dispatch, TaskReadsTheArgumentsNotTheDispatcher) {
+  FakeApp app;
+  ReplyProbe probe;
+  auto r = request("read_file", nlohmann::json::object(), probe);
+  ASSERT_TRUE(quillmere_lib::dispatch_command(app, r));
+  // Nothing answered yet on the dispatching thread: the task has not run.
+  EXPECT_EQ(probe.count(), 0);
+  app.wait_for_tasks();
+  const auto reply = probe.wait();
+  ASSERT_TRUE(reply);
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(
+      reply->body,
+      "invalid args `path` for command `read_file`: command read_file missing required key path");
+  EXPECT_EQ(probe.count(), 1);
+}
+
+TEST(Dispatch, DefaultAppsSettingsAnswersAtOnceAndIgnoresArguments) {
+  FakeApp app;
+  ReplyProbe probe;
+  auto r = request("open_default_apps_settings", {{"path", 5}, {"other", true}}, probe);
+  ASSERT_TRUE(quillmere_lib::dispatch_command(app, r));
+  EXPECT_EQ(app.spawned(), 0);
+  // Answered before dispatch returned, on this thread.
+  ASSERT_EQ(probe.count(), 1);
+  const auto reply = probe.wait();
+  // Success is null; a failure carries the registration's own text.
+  if (reply->ok)
+    EXPECT_EQ(reply->body, "null");
+  else
+    EXPECT_FALSE(reply->body.empty());
+}
+
+TEST(Dispatch, CommandsWithoutPageArgumentsIgnoreWhateverIsSent) {
+  FakeApp app;
+  {
+    std::lock_guard lock(app.state<quillmere_lib::commands::InitialFileState>().mutex);
+    app.state<quillmere_lib::commands::InitialFileState>().path = "start.md";
+  }
+  ReplyProbe initial, unwatch;
+  auto a = request("get_initial_file", nlohmann::json::array({1, 2}), initial);
+  auto b = request("unwatch_file", {{"path", nullptr}}, unwatch);
+  quillmere_lib::dispatch_command(app, a);
+  quillmere_lib::dispatch_command(app, b);
+  app.wait_for_tasks();
+  EXPECT_EQ(initial.wait()->body, "\"start.md\"");
+  EXPECT_EQ(unwatch.wait()->body, "null");
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The inotify watcher on a real temporary folder, changed the ways editors
+// save files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "commands_temp_folder.h"
+#include "platform/file_watcher.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using quillmere::platform::FileEvent;
+using quillmere::platform::FileEventKind;
+using quillmere::platform::FileWatcher;
+using quillmere_test::TempFolder;
+
+struct Recorder {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<FileEvent> events;
+
+  FileWatcher::Callback callback() {
+    return [this](FileEvent e) {
+      std::lock_guard lock(mutex);
+      events.push_back(std::move(e));
+      changed.notify_all();
+    };
+  }
+  // Waits until an event of `kind` arrived; returns everything so far.
+  std::vector<FileEvent> wait_for(FileEventKind kind, std::chrono::milliseconds timeout = 5s) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, timeout, [&] {
+      return std::any_of(events.begin(), events.end(), [&](auto& e) { return e.kind == kind; });
+    });
+    return events;
+  }
+  void clear() {
+    std::lock_guard lock(mutex);
+    events.clear();
+  }
+};
+
+std::unique_ptr<FileWatcher> make_watcher(Recorder& recorder) {
+  auto created = FileWatcher::create(recorder.callback());
+  if (auto* error = std::get_if<std::string>(&created)) ADD_FAILURE() << *error;
+  return std::move(std::get<std::unique_ptr<FileWatcher>>(created));
+}
+
+std::vector<FileEventKind> kinds(const std::vector<FileEvent>& events) {
+  std::vector<FileEventKind> out;
+  for (const auto& e : events) out.push_back(e.kind);
+  return out;
+}
+
+bool has(const std::vector<FileEvent>& events, FileEventKind kind) {
+  return std::any_of(events.begin(), events.end(), [&](auto& e) { return e.kind == kind; });
+}
+
+// chmod gives exactly one attribute change: a marker that everything before
+// it has been delivered.
+void mark(const std::string& path) { ::chmod(path.c_str(), 0640); }
+
+class WatchedFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc = folder.write("doc.md", "# One\n");
+    watcher = make_watcher(recorder);
+    ASSERT_EQ(watcher->watch(doc), std::nullopt);
+  }
+  // Every event reports the watched file's own path.
+  void expect_only_doc(const std::vector<FileEvent>& events) {
+    for (const auto& e : events) EXPECT_EQ(e.path, doc);
+  }
+
+  TempFolder folder;
+  std::string doc;
+  Recorder recorder;
+  std::unique_ptr<FileWatcher> watcher;
+};
+
+TEST_F(WatchedFile, WriteInPlace) {
+  std::ofstream(doc, std::ios::trunc) << "# Two\n";
+  const auto events = recorder.wait_for(FileEventKind::modify);
+  EXPECT_TRUE(has(events, FileEventKind::modify));
+  expect_only_doc(events);
+}
+
+TEST_F(WatchedFile, WriteTemporaryFileAndRenameOver) {
+  const auto temp = folder.write("doc.md.tmp~", "# Two\n");
+  std::filesystem::rename(temp, doc);
+  const auto events = recorder.wait_for(FileEventKind::modify);
+  // The temporary file's own writes do not pass; the rename onto the path does.
+  EXPECT_EQ(kinds(events), std::vector<FileEventKind>{FileEventKind::modify});
+  expect_only_doc(events);
+  // The folder is what is watched: the new file is still watched.
+  recorder.clear();
+  mark(doc);
+  EXPECT_TRUE(has(recorder.wait_for(FileEventKind::modify), FileEventKind::modify));
+}
+
+TEST_F(WatchedFile, RenameAwayThenWriteNew) {
+  std::filesystem::rename(doc, doc + ".bak");
+  folder.write("doc.md", "# Two\n");
+  const auto events = recorder.wait_for(FileEventKind::create);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().kind, FileEventKind::modify);  // renamed away from the path
+  EXPECT_TRUE(has(events, FileEventKind::create));
+  expect_only_doc(events);
+}
+
+TEST_F(WatchedFile, DeleteThenRecreate) {
+  std::filesystem::remove(doc);
+  folder.write("doc.md", "# Back\n");
+  const auto events = recorder.wait_for(FileEventKind::create);
+  ASSERT_GE(events.size(), 2u);
+  // Removal is reported as such, and nothing else comes before the new file.
+  EXPECT_EQ(events[0].kind, FileEventKind::remove);
+  EXPECT_EQ(events[1].kind, FileEventKind::create);
+  expect_only_doc(events);
+}
+
+TEST_F(WatchedFile, TouchAndChmod) {
+  ::utimensat(AT_FDCWD, doc.c_str(), nullptr, 0);
+  EXPECT_EQ(kinds(recorder.wait_for(FileEventKind::modify)),
+            std::vector<FileEventKind>{FileEventKind::modify});
+  recorder.clear();
+  ::chmod(doc.c_str(), 0600);
+  EXPECT_EQ(kinds(recorder.wait_for(FileEventKind::modify)),
+            std::vector<FileEventKind>{FileEventKind::modify});
+}
+
+TEST_F(WatchedFile, NeighbourChangesPassNothing) {
+  const auto other = folder.write("other.md", "x");
+  std::ofstream(other, std::ios::app) << "y";
+  std::filesystem::rename(other, folder.file("third.md"));
+  std::filesystem::remove(folder.file("third.md"));
+  std::filesystem::create_directory(folder.file("sub"));
+  folder.write("sub/doc.md", "nested namesake");
+  // A file differing only in letter case is another file.
+  folder.write("DOC.md", "x");
+  mark(doc);
+  const auto events = recorder.wait_for(FileEventKind::modify);
+  EXPECT_EQ(kinds(events), std::vector<FileEventKind>{FileEventKind::modify});
+  expect_only_doc(events);
+}
+
+TEST(FileWatcher, RelativePathIsResolvedWhenTheWatchIsSetUp) {
+  TempFolder folder;
+  const auto doc = folder.write("rel.md", "x");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  Recorder recorder;
+  auto watcher = make_watcher(recorder);
+  const auto error = watcher->watch("rel.md");
+  std::filesystem::current_path(before);  // later changes of the folder do not matter
+  ASSERT_EQ(error, std::nullopt);
+  mark(doc);
+  const auto events = recorder.wait_for(FileEventKind::modify);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(events[0].path), folder.path() / "rel.md");
+}
+
+TEST(FileWatcher, FolderPassesItsEntriesButNotDeeper) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.file("sub"));
+  Recorder recorder;
+  auto watcher = make_watcher(recorder);
+  ASSERT_EQ(watcher->watch(folder.path().string()), std::nullopt);
+  folder.write("sub/deep.md", "x");  // inside a subfolder: not reported
+  folder.write("a.md", "x");
+  const auto events = recorder.wait_for(FileEventKind::create);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].kind, FileEventKind::create);
+  EXPECT_EQ(events[0].path, folder.file("a.md"));
+}
+
+TEST(FileWatcher, PathsThatCannotBeWatched) {
+  TempFolder folder;
+  const auto fifo = folder.file("pipe");
+  ::mkfifo(fifo.c_str(), 0600);
+  const std::string paths[] = {folder.file("missing.md"), folder.file("missing/a.md"), fifo,
+                               "/dev/null"};
+  for (const auto& path : paths) {
+    Recorder recorder;
+    auto watcher = make_watcher(recorder);
+    EXPECT_EQ(watcher->watch(path), "Input watch path is neither a file nor a directory.") << path;
+  }
+}
+
+TEST(FileWatcher, DroppingDoesNotWaitForARunningCallback) {
+  TempFolder folder;
+  const auto doc = folder.write("doc.md", "x");
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool entered = false, release = false, finished = false;
+  auto created = FileWatcher::create([&](FileEvent) {
+    std::unique_lock lock(mutex);
+    entered = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    finished = true;
+    cv.notify_all();
+  });
+  auto watcher = std::move(std::get<std::unique_ptr<FileWatcher>>(created));
+  ASSERT_EQ(watcher->watch(doc), std::nullopt);
+  mark(doc);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, 5s, [&] { return entered; }));
+  }
+  // The callback is blocked: were the drop to wait for it, this would hang.
+  watcher.reset();
+  std::unique_lock lock(mutex);
+  EXPECT_FALSE(finished);
+  release = true;
+  cv.notify_all();
+  EXPECT_TRUE(cv.wait_for(lock, 5s, [&] { return finished; }));
+}
+
+}  // namespace

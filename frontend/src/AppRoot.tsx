@@ -1,4 +1,84 @@
-// Placeholder root; the real frame replaces it.
+import { useEffect } from 'react';
+import { Menu } from 'lucide-react';
+import { useAppStore } from './store';
+import { markDefaultPrompted, useRecentFilesPersistence, useSettingsPersistence } from './settings';
+import { useMarkdownRenderer } from './pipeline';
+import { handleOpenFile, loadFile } from './layout/loadFile';
+import { openInitialFile, subscribeDocumentEvents, watchActiveTab } from './layout/documentEvents';
+import { handleKeyDown } from './layout/shortcuts';
+import TabBar from './layout/TabBar';
+import Toolbar from './layout/Toolbar';
+import Sidebar from './layout/Sidebar';
+import WelcomeScreen from './layout/WelcomeScreen';
+import DocumentView from './view/DocumentView';
+import SearchBar from './view/SearchBar';
+import SetDefaultPrompt from './dialogs/SetDefaultPrompt';
+
+const SEPARATOR = 'w-px h-5 bg-[var(--border-color)] shrink-0';
+
 export default function AppRoot() {
-  return <div />;
+  useSettingsPersistence();
+  useRecentFilesPersistence();
+  useMarkdownRenderer();
+  const {
+    activeTabId,
+    sidebarVisible,
+    searchVisible,
+    showSetDefault,
+    setSidebarVisible,
+    setShowSetDefault,
+  } = useAppStore();
+
+  useEffect(() => subscribeDocumentEvents(), []);
+
+  useEffect(() => {
+    void openInitialFile();
+  }, []);
+
+  useEffect(() => {
+    void watchActiveTab();
+  }, [activeTabId]);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) =>
+      handleKeyDown(event, {
+        openFile: () => void handleOpenFile(loadFile),
+        print: () => window.print(),
+      });
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, []);
+
+  const closeSetDefaultPrompt = (dontShowAgain: boolean) => {
+    setShowSetDefault(false);
+    if (dontShowAgain) void markDefaultPrompted();
+  };
+
+  return (
+    <div className="flex flex-col h-screen bg-[var(--bg-color)] text-[var(--text-color)] overflow-hidden">
+      <div className="flex items-center h-10 bg-[var(--tab-bar-bg)] border-b border-[var(--border-color)] no-print shrink-0">
+        <button
+          className="p-2 hover:bg-[var(--tab-hover)] transition-colors shrink-0"
+          title="Toggle Sidebar (Ctrl+B)"
+          onClick={() => setSidebarVisible(!sidebarVisible)}
+        >
+          <Menu size={16} />
+        </button>
+        <div className={SEPARATOR} />
+        <TabBar />
+        <div className={SEPARATOR} />
+        <Toolbar loadFile={loadFile} />
+      </div>
+      <div className="flex flex-1 overflow-hidden relative">
+        {sidebarVisible && <Sidebar />}
+        <main className="flex-1 relative overflow-hidden flex flex-col">
+          {searchVisible && <SearchBar />}
+          <div className="flex-1 overflow-y-auto w-full relative">
+            {activeTabId !== null ? <DocumentView /> : <WelcomeScreen loadFile={loadFile} />}
+          </div>
+        </main>
+      </div>
+      {showSetDefault && <SetDefaultPrompt onClose={closeSetDefaultPrompt} />}
+    </div>
+  );
 }

@@ -1,0 +1,53 @@
+#include "host/bridge_message.h"
+
+#include "host/json_text.h"
+#include "platform/utf8.h"
+
+namespace quillmere::host {
+namespace {
+
+std::string valid_utf8(std::string text) {
+  if (platform::is_valid_utf8(text)) return text;
+  return platform::to_valid_utf8(text);
+}
+
+}  // namespace
+
+std::optional<BridgeCall> parse_bridge_call(std::string_view json_text) {
+  auto message = nlohmann::json::parse(json_text, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return std::nullopt;
+  const auto name = message.find("name");
+  if (name == message.end() || !name->is_string()) return std::nullopt;
+  BridgeCall call;
+  call.name = name->get<std::string>();
+  const auto args = message.find("args");
+  if (args != message.end() && !args->is_null()) {
+    if (!args->is_object()) return std::nullopt;
+    call.args = std::move(*args);
+  }
+  return call;
+}
+
+std::string reply_envelope(const CommandReply& reply) {
+  std::string out;
+  if (reply.ok) {
+    out = R"({"ok":true,"value":)";
+    out += reply.body.empty() ? std::string(json::null) : reply.body;
+  } else {
+    out = R"({"ok":false,"error":)";
+    json::append_string(out, reply.body);
+  }
+  out += '}';
+  return valid_utf8(std::move(out));
+}
+
+std::string event_script(std::string_view name, std::string_view payload_json) {
+  std::string script = "window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__(";
+  json::append_string(script, name);
+  script += ',';
+  script += payload_json.empty() ? json::null : payload_json;
+  script += ");";
+  return valid_utf8(std::move(script));
+}
+
+}  // namespace quillmere::host

@@ -1,0 +1,30 @@
+#pragma once
+// The texts that cross the bridge: the page's call {name, args}, the reply
+// envelope, and the script that delivers an event.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "host/command.h"
+
+namespace quillmere::host {
+
+struct BridgeCall {
+  std::string name;
+  nlohmann::json args = nlohmann::json::object();
+};
+
+// Nothing when the text is not an object with a string `name` and, if
+// present, an object `args`.
+std::optional<BridgeCall> parse_bridge_call(std::string_view json_text);
+
+// {"ok":true,"value":<body>} or {"ok":false,"error":"<message>"}; always valid
+// UTF-8 so that the page can take it as a string.
+std::string reply_envelope(const CommandReply& reply);
+
+// Runs the page's event entry point with the name and the payload JSON.
+std::string event_script(std::string_view name, std::string_view payload_json);
+
+}  // namespace quillmere::host

@@ -1,0 +1,84 @@
+#include "host/gtk/script_bridge.h"
+
+#include "host/bridge_message.h"
+#include "host/gtk/navigation_guard.h"
+
+namespace quillmere::host::gtk {
+namespace {
+
+constexpr const char* kHandlerName = "quillmere";
+
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const CommandReply& answer) {
+  const std::string envelope = reply_envelope(answer);
+  JSCValue* value = jsc_value_new_string(context, envelope.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+}  // namespace
+
+ScriptBridge::ScriptBridge(WebKitUserContentManager* content, MainThreadQueue& queue,
+                           std::string window_label, CallHandler on_call)
+    : content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))), queue_(queue),
+      window_label_(std::move(window_label)), on_call_(std::move(on_call)) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName,
+                                                                         nullptr);
+  handler_id_ = g_signal_connect(content_, "script-message-with-reply-received::quillmere",
+                                 G_CALLBACK(&ScriptBridge::on_message), this);
+}
+
+ScriptBridge::~ScriptBridge() {
+  g_signal_handler_disconnect(content_, handler_id_);
+  webkit_user_content_manager_unregister_script_message_handler(content_, kHandlerName);
+  g_object_unref(content_);
+}
+
+void ScriptBridge::attach(WebKitWebView* view) { view_ = view; }
+
+bool ScriptBridge::emit(std::string_view name, std::string payload_json) {
+  return queue_.push([this, script = event_script(name, payload_json)] {
+    if (!view_) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
+                                  WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<ScriptBridge*>(data);
+  JSCContext* context = jsc_value_get_context(message);
+
+  // The page is trusted only while the view shows the application's own
+  // origin; frames of other origins never load at all (navigation guard).
+  const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
+  const bool from_app_origin = uri && is_app_page_uri(uri);
+
+  char* text = jsc_value_to_json(message, 0);
+  auto call = text ? parse_bridge_call(text) : std::nullopt;
+  g_free(text);
+  if (!call) {
+    send_reply(reply, context, CommandReply::failure("a call needs a name and an args object"));
+    return TRUE;
+  }
+
+  webkit_script_message_reply_ref(reply);
+  g_object_ref(context);
+  CommandRequest request;
+  request.name = std::move(call->name);
+  request.args = std::move(call->args);
+  request.window_label = self->window_label_;
+  MainThreadQueue* queue = &self->queue_;
+  request.reply = ReplyHandle([queue, reply, context](CommandReply answer) {
+    // Settled on the main thread, behind anything sent before it.
+    const bool queued = queue->push([reply, context, answer = std::move(answer)] {
+      send_reply(reply, context, answer);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+    (void)queued;  // closed: the page is gone, and the reply with it
+  });
+  self->on_call_(std::move(request), from_app_origin);
+  return TRUE;
+}
+
+}  // namespace quillmere::host::gtk

@@ -1,0 +1,99 @@
+#include "lib/run.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "commands/states.h"
+#include "config/build_app_context.h"
+#include "host/file_system_service.h"
+#include "host/gtk/file_dialog.h"
+#include "host/json_store.h"
+#include "host/shell_service.h"
+#include "host/url_opener.h"
+#include "lib/dispatch.h"
+#include "lib/startup_file.h"
+#include "platform/utf8.h"
+
+namespace quillmere_lib {
+namespace {
+
+using quillmere::host::AppContext;
+using quillmere::host::AssetTable;
+
+constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
+
+struct ContextJob {
+  AssetTable assets;
+  std::optional<AppContext> context;
+};
+
+void* build_context(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  try {
+    job->context.emplace(quillmere::config::build_app_context(std::move(job->assets)));
+  } catch (...) {
+    job->context.reset();
+  }
+  return nullptr;
+}
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::_Exit(101);
+}
+
+// The bundle is built on a thread of its own with a large stack; the caller
+// waits for it at once.
+AppContext build_context_on_own_thread(AssetTable assets) {
+  ContextJob job{std::move(assets), std::nullopt};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kContextThreadStack);
+  pthread_t thread;
+  const int failed = pthread_create(&thread, &attributes, &build_context, &job);
+  pthread_attr_destroy(&attributes);
+  if (failed) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(failed));
+  pthread_setname_np(thread, "app-context");  // the system keeps 15 characters
+  pthread_join(thread, nullptr);
+  if (!job.context) fatal("the generated application context failed to build");
+  return std::move(*job.context);
+}
+
+}  // namespace
+
+bool single_instance_wanted(const char* snap_value) {
+  return snap_value == nullptr || !quillmere::platform::is_valid_utf8(snap_value);
+}
+
+quillmere::host::AppBuilder assemble_application(bool with_guard) {
+  using namespace quillmere::host;
+  AppBuilder builder;
+  builder.manage<commands::WatcherState>();
+  if (with_guard) builder.single_instance_guard(&on_second_instance);
+  builder.add_service(std::make_unique<JsonStoreService>("com.quillmere.app"));
+  builder.add_service(std::make_unique<ShellService>());
+  builder.add_service(std::make_unique<FileSystemService>());
+  builder.add_dialog_service(make_gtk_dialog_service());
+  builder.add_service(std::make_unique<UrlOpenerService>());
+  builder.manage<commands::InitialFileState>();
+  builder.command_hook(&dispatch_command);
+  builder.setup_hook(&capture_initial_file);
+  return builder;
+}
+
+int run(std::vector<std::string> arguments) {
+  auto builder = assemble_application(single_instance_wanted(std::getenv("SNAP")));
+  AppContext context = build_context_on_own_thread(AssetTable::embedded());
+  if (auto error = builder.run(std::move(context), std::move(arguments))) {
+    fatal("error while running the application: " + *error);
+  }
+  return 0;
+}
+
+}  // namespace quillmere_lib

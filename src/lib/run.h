@@ -1,0 +1,23 @@
+#pragma once
+// Start-up: assembles the application and hands it to the host.
+#include <vector>
+#include <string>
+
+#include "host/app_builder.h"
+
+namespace quillmere_lib {
+
+// Whether the single-instance guard is installed for this value of SNAP
+// (null when unset): only a value that is valid UTF-8, the empty one
+// included, switches it off.
+bool single_instance_wanted(const char* snap_value);
+
+// The builder with both states, the guard when wanted, the services in their
+// order, the command hook and the start-up hook.
+quillmere::host::AppBuilder assemble_application(bool with_guard);
+
+// Runs the application; the exit status of the process (0, or 101 after one
+// line on standard error).
+int run(std::vector<std::string> arguments);
+
+}  // namespace quillmere_lib

@@ -28,9 +28,9 @@ constexpr const char* kSaverVariable = "QUILLMERE_TEST_STORE_SAVER";
 constexpr int kPayloadKeys = 64;
 constexpr std::size_t kPayloadSize = 16 * 1024;  // about 1 MiB in all
 
-// Runs only in the child process started below: saves a large store over and
+// Runs only in the child process started below (hence disabled): saves a large store over and
 // over, each time with a new counter, until it is killed.
-TEST(StoreSaverChild, SavesForever) {
+TEST(StoreSaverChild, DISABLED_SavesForever) {
   const char* path = std::getenv(kSaverVariable);
   if (path == nullptr) GTEST_SKIP() << "started only by the interrupted-save test";
   JsonStoreFile store{std::filesystem::path(path)};
@@ -53,8 +53,8 @@ pid_t start_saver(const std::filesystem::path& store) {
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, STDOUT_FILENO);
     ::dup2(quiet, STDERR_FILENO);
-    ::execl("/proc/self/exe", "functional_tests", "--gtest_filter=StoreSaverChild.SavesForever",
-            static_cast<char*>(nullptr));
+    ::execl("/proc/self/exe", "functional_tests", "--gtest_also_run_disabled_tests",
+            "--gtest_filter=StoreSaverChild.DISABLED_SavesForever", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   return child;

@@ -1,0 +1,119 @@
+// The whole-file read and the operating system's error text, on Windows.
+#include <windows.h>
+
+#include <cwctype>
+
+#include "commands/read_file.h"
+#include "platform/os_error.h"
+#include "platform/read_file.h"
+#include "temp_folder.h"
+#include "test_runner.h"
+
+namespace {
+
+using quillmere::platform::FileReadFailure;
+using quillmere::platform::os_error_text;
+using quillmere::platform::read_whole_file;
+
+// The system's own message table, as FormatMessageW gives it.
+std::wstring system_message(DWORD code) {
+  wchar_t buffer[2048];
+  const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, buffer, 2048, nullptr);
+  return std::wstring(buffer, length);
+}
+
+TEST_CASE(os_error_text_is_the_system_message_without_trailing_space) {
+  for (DWORD code : {2u, 3u, 5u, 32u}) {
+    std::wstring message = system_message(code);
+    REQUIRE(!message.empty());
+    // The table's messages end in a line break, which the text drops.
+    CHECK(message.back() == L'\n');
+    while (!message.empty() && std::iswspace(message.back())) message.pop_back();
+    const std::string text = os_error_text(static_cast<int>(code));
+    CHECK_EQ(text, std::string(message.begin(), message.end()) + " (os error " +
+                       std::to_string(code) + ")");
+  }
+}
+
+TEST_CASE(os_error_text_without_a_message_names_the_failed_lookup) {
+  // No message exists for this code; FormatMessageW fails with
+  // ERROR_MR_MID_NOT_FOUND (317).
+  CHECK_EQ(os_error_text(0x3FFFFFFF),
+           std::string("OS Error 1073741823 (FormatMessageW() returned error 317)"));
+}
+
+TEST_CASE(read_gives_the_bytes_unchanged) {
+  wintest::TempFolder folder;
+  const std::string bom_crlf = "\xEF\xBB\xBF# Title\r\n\r\ntext\r\n";
+  folder.write(L"doc.md", bom_crlf);
+  folder.write(L"empty.md", "");
+  folder.write(L"notes.txt", "plain");
+  const std::string big(3 * 1024 * 1024 + 17, 'x');
+  folder.write(L"big.md", big);
+
+  CHECK_EQ(read_whole_file(folder.text(L"doc.md")).content, bom_crlf);
+  auto empty = read_whole_file(folder.text(L"empty.md"));
+  CHECK(empty.ok());
+  CHECK_EQ(empty.content, std::string());
+  CHECK_EQ(read_whole_file(folder.text(L"notes.txt")).content, std::string("plain"));
+  CHECK(read_whole_file(folder.text(L"big.md")).content == big);
+
+  // Relative to the current directory at the time of the call.
+  ::SetCurrentDirectoryW(folder.path().c_str());
+  CHECK_EQ(read_whole_file("doc.md").content, bom_crlf);
+  ::SetCurrentDirectoryW(folder.path().parent_path().c_str());
+}
+
+TEST_CASE(read_failures_answer_the_page_texts) {
+  using quillmere_lib::commands::read_file;
+  wintest::TempFolder folder;
+  folder.write(L"latin1.md", "caf\xE9");
+  folder.write(L"utf16.md", std::string("\xFF\xFE#\0", 4));
+
+  struct Row {
+    std::string path;
+    std::string answer;
+  };
+  const Row rows[] = {
+      {folder.text(L"missing.md"), os_error_text(ERROR_FILE_NOT_FOUND)},
+      {folder.text(L"no-folder\\missing.md"), os_error_text(ERROR_PATH_NOT_FOUND)},
+      {folder.text(), os_error_text(ERROR_ACCESS_DENIED)},
+      {folder.text(L"latin1.md"), "stream did not contain valid UTF-8"},
+      {folder.text(L"utf16.md"), "stream did not contain valid UTF-8"},
+      {std::string("doc\0.md", 7), "strings passed to WinAPI cannot contain NULs"},
+  };
+  for (const auto& row : rows) {
+    const auto reply = read_file(row.path);
+    CHECK(!reply.ok);
+    CHECK_EQ(reply.body, row.answer);
+  }
+}
+
+TEST_CASE(read_shares_with_writers_but_not_with_exclusive_holders) {
+  wintest::TempFolder folder;
+  folder.write(L"doc.md", "shared \xE2\x9C\x93");
+  const auto path = folder.path() / L"doc.md";
+
+  HANDLE writer = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  REQUIRE(writer != INVALID_HANDLE_VALUE);
+  const auto while_written = quillmere_lib::commands::read_file(folder.text(L"doc.md"));
+  CHECK(while_written.ok);
+  CHECK_EQ(while_written.body, std::string("\"shared \xE2\x9C\x93\""));
+  ::CloseHandle(writer);
+
+  HANDLE exclusive =
+      ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  REQUIRE(exclusive != INVALID_HANDLE_VALUE);
+  const auto held = read_whole_file(folder.text(L"doc.md"));
+  CHECK(!held.ok());
+  if (!held.ok()) {
+    CHECK(held.error->kind == FileReadFailure::os_error);
+    CHECK_EQ(held.error->os_code, 32);
+  }
+  CHECK_EQ(quillmere_lib::commands::read_file(folder.text(L"doc.md")).body, os_error_text(32));
+  ::CloseHandle(exclusive);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The registration on a fresh Wine prefix. The cases run in this order and
+// build on each other: first the clean profile, then repeated runs.
+#include <windows.h>
+
+#include "commands/registration.h"
+#include "platform/os_error.h"
+#include "registry_snapshot.h"
+#include "test_runner.h"
+
+namespace {
+
+using quillmere_lib::commands::register_file_associations;
+using wintest::snapshot;
+using wintest::Snapshot;
+using wintest::sz;
+
+const std::wstring progid = L"Software\\Classes\\Quillmere.Markdown";
+const std::wstring capabilities_root = L"Software\\Quillmere";
+const std::wstring extensions[] = {L".md", L".mdx", L".markdown"};
+std::wstring ext_key(const std::wstring& e) { return L"Software\\Classes\\" + e; }
+std::wstring choice(const std::wstring& e) {
+  return L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\" + e +
+         L"\\UserChoice";
+}
+
+std::wstring executable() {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  return std::wstring(path, length);
+}
+
+// Everything the registration owns, read back.
+Snapshot registration_state() {
+  Snapshot all = snapshot(progid);
+  for (const auto& e : extensions) all.merge(snapshot(ext_key(e)));
+  all.merge(snapshot(capabilities_root));
+  if (auto value = wintest::query(L"Software\\RegisteredApplications", L"Quillmere")) {
+    all[L"Software\\RegisteredApplications"][L"Quillmere"] = *value;
+  }
+  return all;
+}
+
+Snapshot key_table() {
+  const wintest::Value prog_id_value = sz(L"Quillmere.Markdown");
+  Snapshot table;
+  table[progid] = {{L"", sz(L"Markdown Document")},
+                   {L"FriendlyTypeName", sz(L"Markdown Document")}};
+  table[progid + L"\\DefaultIcon"] = {{L"", sz(executable() + L",0")}};
+  table[progid + L"\\shell"];
+  table[progid + L"\\shell\\open"];
+  table[progid + L"\\shell\\open\\command"] = {{L"", sz(L"\"" + executable() + L"\" \"%1\"")}};
+  for (const auto& e : extensions) {
+    table[ext_key(e)] = {{L"", prog_id_value}};
+    table[ext_key(e) + L"\\OpenWithProgids"] = {{L"Quillmere.Markdown", {REG_NONE, {}}}};
+  }
+  table[capabilities_root];
+  table[capabilities_root + L"\\Capabilities"] = {
+      {L"ApplicationName", sz(L"Quillmere - Markdown Reader")},
+      {L"ApplicationDescription", sz(L"A clean, fast Markdown reader for Windows")}};
+  table[capabilities_root + L"\\Capabilities\\FileAssociations"] = {
+      {L".md", prog_id_value}, {L".mdx", prog_id_value}, {L".markdown", prog_id_value}};
+  table[L"Software\\RegisteredApplications"] = {
+      {L"Quillmere", sz(L"Software\\Quillmere\\Capabilities")}};
+  return table;
+}
+
+void plant(const std::wstring& path, const std::wstring& name, const std::wstring& text,
+           DWORD options = REG_OPTION_NON_VOLATILE) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, options, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    wintest::fail(__FILE__, __LINE__, "cannot plant a key");
+    return;
+  }
+  const auto data = sz(text);
+  ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, data.bytes.data(),
+                   static_cast<DWORD>(data.bytes.size()));
+  ::RegCloseKey(key);
+}
+
+TEST_CASE(registration_on_a_fresh_prefix_writes_exactly_the_key_table) {
+  REQUIRE(registration_state().empty());
+  CHECK(register_file_associations() == std::nullopt);
+  const Snapshot state = registration_state();
+  CHECK(state == key_table());
+  for (const auto& e : extensions) CHECK(!wintest::key_exists(choice(e)));
+}
+
+TEST_CASE(registration_twice_leaves_the_same_registry) {
+  const Snapshot before = registration_state();
+  CHECK(register_file_associations() == std::nullopt);
+  CHECK(registration_state() == before);
+  CHECK(registration_state() == key_table());
+}
+
+TEST_CASE(registration_keeps_other_programs_and_removes_the_choice_whole) {
+  plant(ext_key(L".md") + L"\\OpenWithProgids", L"Other.Reader", L"");
+  plant(L"Software\\Classes\\Other.Reader\\shell\\open\\command", L"", L"other.exe \"%1\"");
+  plant(ext_key(L".md"), L"", L"Other.Reader");
+  plant(choice(L".md"), L"ProgId", L"Other.Reader");
+  plant(choice(L".md") + L"\\Nested\\Deeper", L"Hash", L"abc");
+  plant(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.md\\OpenWithList",
+        L"a", L"other.exe");
+
+  CHECK(register_file_associations() == std::nullopt);
+  CHECK(wintest::query(ext_key(L".md"), L"") == sz(L"Quillmere.Markdown"));
+  CHECK(wintest::query(ext_key(L".md") + L"\\OpenWithProgids", L"Other.Reader").has_value());
+  CHECK(wintest::query(ext_key(L".md") + L"\\OpenWithProgids", L"Quillmere.Markdown") ==
+        (wintest::Value{REG_NONE, {}}));
+  CHECK(wintest::key_exists(L"Software\\Classes\\Other.Reader\\shell\\open\\command"));
+  CHECK(!wintest::key_exists(choice(L".md")));
+  CHECK(wintest::key_exists(
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.md\\OpenWithList"));
+}
+
+TEST_CASE(registration_failure_while_mdx_is_handled_names_mdx_and_stops) {
+  // Start over, then make ".mdx" a volatile key: no lasting sub-key can be
+  // made under it, so step one of ".mdx" fails for real.
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, progid.c_str());
+  for (const auto& e : extensions) ::RegDeleteTreeW(HKEY_CURRENT_USER, ext_key(e).c_str());
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, capabilities_root.c_str());
+  ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\RegisteredApplications", L"Quillmere");
+  plant(ext_key(L".mdx"), L"", L"Other.Reader", REG_OPTION_VOLATILE);
+  plant(choice(L".md"), L"ProgId", L"Other.Reader");
+  plant(choice(L".mdx"), L"ProgId", L"Other.Reader");
+
+  const auto answer = register_file_associations();
+  CHECK_EQ(answer.value_or("(success)"),
+           "create OpenWithProgids for .mdx: " + quillmere::platform::os_error_text(1021));
+  const Snapshot state = registration_state();
+  const Snapshot table = key_table();
+  for (const auto& key : {progid, progid + L"\\DefaultIcon", progid + L"\\shell\\open\\command",
+                          ext_key(L".md"), ext_key(L".md") + L"\\OpenWithProgids"}) {
+    CHECK(state.count(key) && state.at(key) == table.at(key));
+  }
+  CHECK(!wintest::key_exists(choice(L".md")));
+  CHECK(wintest::key_exists(choice(L".mdx")));
+  CHECK(wintest::query(ext_key(L".mdx"), L"") == sz(L"Other.Reader"));
+  CHECK(!wintest::key_exists(ext_key(L".markdown")));
+  CHECK(!wintest::key_exists(capabilities_root));
+  CHECK(!wintest::query(L"Software\\RegisteredApplications", L"Quillmere"));
+
+  // Once the obstacle is gone the next run completes.
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, ext_key(L".mdx").c_str());
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, ext_key(L".mdx").c_str());
+  CHECK(register_file_associations() == std::nullopt);
+  CHECK(registration_state() == key_table());
+}
+
+}  // namespace

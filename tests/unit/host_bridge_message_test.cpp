@@ -1,0 +1,70 @@
+// The texts on the bridge: calls in, reply envelopes and event scripts out.
+#include <gtest/gtest.h>
+
+#include "host/bridge_message.h"
+#include "host/file_drop_payload.h"
+
+namespace {
+
+using namespace quillmere::host;
+
+TEST(BridgeMessage, CallsNeedAStringNameAndAnObjectOfArguments) {
+  auto call = parse_bridge_call(R"({"name":"read_file","args":{"path":"a.md"}})");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->name, "read_file");
+  EXPECT_EQ(call->args, (nlohmann::json{{"path", "a.md"}}));
+
+  auto bare = parse_bridge_call(R"({"name":"unwatch_file"})");
+  ASSERT_TRUE(bare);
+  EXPECT_TRUE(bare->args.is_object());
+  EXPECT_TRUE(bare->args.empty());
+
+  for (const char* bad : {"", "[]", "\"read_file\"", R"({"args":{}})", R"({"name":3})",
+                          R"({"name":"x","args":[1]})", R"({"name":"x","args":"p"})", "{"}) {
+    EXPECT_FALSE(parse_bridge_call(bad)) << bad;
+  }
+}
+
+TEST(BridgeMessage, RepliesAreOneEnvelopeOfJsonText) {
+  EXPECT_EQ(reply_envelope(CommandReply::success(R"({"path":"a","content":"b"})")),
+            R"({"ok":true,"value":{"path":"a","content":"b"}})");
+  EXPECT_EQ(reply_envelope(CommandReply::success("")), R"({"ok":true,"value":null})");
+  EXPECT_EQ(reply_envelope(CommandReply::failure("Command nope not found")),
+            R"({"ok":false,"error":"Command nope not found"})");
+  EXPECT_EQ(reply_envelope(CommandReply::failure("say \"x\"\n")),
+            R"({"ok":false,"error":"say \"x\"\n"})");
+  // Whatever a command produced, the page gets valid UTF-8.
+  EXPECT_EQ(reply_envelope(CommandReply::failure("bad \xff")),
+            "{\"ok\":false,\"error\":\"bad \xEF\xBF\xBD\"}");
+}
+
+TEST(BridgeMessage, EventsCallThePageEntryPointWhenItExists) {
+  EXPECT_EQ(event_script("file-changed", R"("/tmp/a.md")"),
+            R"(window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__("file-changed","/tmp/a.md");)");
+  EXPECT_EQ(event_script("x\"y", ""),
+            R"(window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__("x\"y",null);)");
+}
+
+TEST(FileDropPayload, EachPhaseHasItsShape) {
+  const std::vector<std::string> paths = {"/home/me/a.md", "/tmp/b \"q\".txt"};
+  EXPECT_EQ(drag_enter_payload(paths, {10, 20.5}),
+            R"({"type":"enter","paths":["/home/me/a.md","/tmp/b \"q\".txt"],"position":{"x":10,"y":20.5}})");
+  EXPECT_EQ(drag_over_payload({3, 4}), R"({"type":"over","position":{"x":3,"y":4}})");
+  EXPECT_EQ(drop_payload({"/a.md"}, {0, 0}),
+            R"({"type":"drop","paths":["/a.md"],"position":{"x":0,"y":0}})");
+  EXPECT_EQ(drop_payload({}, {1, 1}), R"({"type":"drop","paths":[],"position":{"x":1,"y":1}})");
+  EXPECT_EQ(drag_leave_payload(), R"({"type":"leave"})");
+}
+
+TEST(FileDropPayload, UriListsGiveLocalPaths) {
+  EXPECT_EQ(paths_from_uri_list("file:///home/me/My%20Notes.md\r\n"
+                                "# a comment\r\n"
+                                "https://example.com/x.md\r\n"
+                                "file://localhost/tmp/a%7Cb.md\r\n"
+                                "file://otherhost/share/c.md\r\n"
+                                "file:///tmp/%E2%82%AC.md"),
+            (std::vector<std::string>{"/home/me/My Notes.md", "/tmp/a|b.md", "/tmp/\xE2\x82\xAC.md"}));
+  EXPECT_TRUE(paths_from_uri_list("").empty());
+}
+
+}  // namespace

@@ -55,13 +55,14 @@ TEST(CommandArgument, OtherMembersChangeNothing) {
 TEST(CommandArgument, BadWatchArgumentsKeepTheCurrentWatch) {
   quillmere_test::TempFolder folder;
   const auto file = folder.write("a.md", "# A");
-  quillmere_test::FakeApp app;
+  auto& app = quillmere_test::lasting_app();
   ASSERT_EQ(run_command_task(TaskCommand::watch_file, app, {{"path", file}}).body, "null");
   const auto reply = run_command_task(TaskCommand::watch_file, app, {{"path", 5}});
   EXPECT_EQ(reply.body,
             "invalid args `path` for command `watch_file`: invalid type: integer `5`, expected a "
             "string");
   EXPECT_NE(app.state<quillmere_lib::commands::WatcherState>().watcher, nullptr);
+  run_command_task(TaskCommand::unwatch_file, app, {});
 }
 
 }  // namespace

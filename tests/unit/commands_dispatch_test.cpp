@@ -2,8 +2,11 @@
 // answers.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include "commands_fake_app.h"
 #include "commands_reply_probe.h"
+#include "commands_temp_folder.h"
 #include "lib/dispatch.h"
 
 namespace {
@@ -21,7 +24,26 @@ CommandRequest request(std::string name, nlohmann::json args, ReplyProbe& probe)
   return r;
 }
 
-TEST(Dispatch, TakesExactlyTheSixNames) {
+// The registration writes the user's data folder: keep it in a temporary one.
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
+    ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_)
+      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+  }
+
+ private:
+  quillmere_test::TempFolder data_;
+  std::optional<std::string> saved_;
+};
+
+TEST_F(Dispatch, TakesExactlyTheSixNames) {
   const struct {
     std::string name;
     bool taken;
@@ -58,7 +80,7 @@ TEST(Dispatch, TakesExactlyTheSixNames) {
   }
 }
 
-TEST(Dispatch, TaskReadsTheArgumentsNotTheDispatcher) {
+TEST_F(Dispatch, TaskReadsTheArgumentsNotTheDispatcher) {
   FakeApp app;
   ReplyProbe probe;
   auto r = request("read_file", nlohmann::json::object(), probe);
@@ -75,7 +97,7 @@ TEST(Dispatch, TaskReadsTheArgumentsNotTheDispatcher) {
   EXPECT_EQ(probe.count(), 1);
 }
 
-TEST(Dispatch, DefaultAppsSettingsAnswersAtOnceAndIgnoresArguments) {
+TEST_F(Dispatch, DefaultAppsSettingsAnswersAtOnceAndIgnoresArguments) {
   FakeApp app;
   ReplyProbe probe;
   auto r = request("open_default_apps_settings", {{"path", 5}, {"other", true}}, probe);
@@ -91,7 +113,7 @@ TEST(Dispatch, DefaultAppsSettingsAnswersAtOnceAndIgnoresArguments) {
     EXPECT_FALSE(reply->body.empty());
 }
 
-TEST(Dispatch, CommandsWithoutPageArgumentsIgnoreWhateverIsSent) {
+TEST_F(Dispatch, CommandsWithoutPageArgumentsIgnoreWhateverIsSent) {
   FakeApp app;
   {
     std::lock_guard lock(app.state<quillmere_lib::commands::InitialFileState>().mutex);

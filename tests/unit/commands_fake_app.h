@@ -69,10 +69,12 @@ class FakeApp : public quillmere::host::ApplicationHandle {
     return has_main_window && label == "main" ? &window_ : nullptr;
   }
 
+  // Tasks wait until the test runs them, so that a test can look at what
+  // happened before any task ran.
   void spawn_task(std::function<void()> work) override {
     std::lock_guard lock(mutex_);
     ++spawned_;
-    tasks_.emplace_back(std::move(work));
+    pending_.push_back(std::move(work));
   }
 
   void run_on_main(std::function<void()> work) override { work(); }
@@ -85,13 +87,16 @@ class FakeApp : public quillmere::host::ApplicationHandle {
     std::lock_guard lock(mutex_);
     return spawned_;
   }
+  // Runs every queued task on a thread of its own and waits for them all.
   void wait_for_tasks() {
-    std::vector<std::thread> tasks;
+    std::vector<std::function<void()>> pending;
     {
       std::lock_guard lock(mutex_);
-      tasks.swap(tasks_);
+      pending.swap(pending_);
     }
-    for (auto& task : tasks) task.join();
+    std::vector<std::thread> threads;
+    for (auto& work : pending) threads.emplace_back(std::move(work));
+    for (auto& thread : threads) thread.join();
   }
 
   std::vector<RecordedEvent> events() {
@@ -120,8 +125,13 @@ class FakeApp : public quillmere::host::ApplicationHandle {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<RecordedEvent> events_;
-  std::vector<std::thread> tasks_;
+  std::vector<std::function<void()>> pending_;
   int spawned_ = 0;
 };
+
+// For tests with a real watcher: a dropped watcher's thread may still call
+// back after the drop, so, like the program's own application handle, this
+// one is never destroyed.
+inline FakeApp& lasting_app() { return *new FakeApp; }
 
 }  // namespace quillmere_test

@@ -51,7 +51,7 @@ TEST(WatchFile, EventsCarryThePathAsGiven) {
   const auto doc = folder.write("a b\\é.md", "x");
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
-  FakeApp app;
+  FakeApp& app = quillmere_test::lasting_app();
   auto& state = app.state<WatcherState>();
   const auto reply = watch_file(app, state, "./a b\\é.md");
   std::filesystem::current_path(before);
@@ -67,7 +67,7 @@ TEST(WatchFile, EventsCarryThePathAsGiven) {
 TEST(WatchFile, FailureLeavesNothingWatched) {
   TempFolder folder;
   const auto doc = folder.write("a.md", "x");
-  FakeApp app;
+  FakeApp& app = quillmere_test::lasting_app();
   auto& state = app.state<WatcherState>();
   ASSERT_EQ(watch_file(app, state, doc).body, "null");
   const auto reply = watch_file(app, state, folder.file("missing.md"));
@@ -81,7 +81,7 @@ TEST(WatchFile, ReplacingAndUnwatchingStopThePreviousWatch) {
   TempFolder folder;
   const auto a = folder.write("a.md", "x");
   const auto b = folder.write("b.md", "x");
-  FakeApp app;
+  FakeApp& app = quillmere_test::lasting_app();
   auto& state = app.state<WatcherState>();
   ASSERT_EQ(watch_file(app, state, a).body, "null");
   ASSERT_EQ(watch_file(app, state, a).body, "null");  // the same path again: one watcher
@@ -104,7 +104,7 @@ TEST(WatchFile, ReplacingAndUnwatchingStopThePreviousWatch) {
 TEST(WatchFile, ConcurrentCallsLeaveTheLastOneInForce) {
   TempFolder folder;
   const auto a = folder.write("a.md", "x");
-  FakeApp app;
+  FakeApp& app = quillmere_test::lasting_app();
   auto& state = app.state<WatcherState>();
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)

@@ -29,12 +29,10 @@ struct Recorder {
   std::condition_variable changed;
   std::vector<FileEvent> events;
 
-  FileWatcher::Callback callback() {
-    return [this](FileEvent e) {
-      std::lock_guard lock(mutex);
-      events.push_back(std::move(e));
-      changed.notify_all();
-    };
+  void record(FileEvent e) {
+    std::lock_guard lock(mutex);
+    events.push_back(std::move(e));
+    changed.notify_all();
   }
   // Waits until an event of `kind` arrived; returns everything so far.
   std::vector<FileEvent> wait_for(FileEventKind kind, std::chrono::milliseconds timeout = 5s) {
@@ -50,8 +48,10 @@ struct Recorder {
   }
 };
 
-std::unique_ptr<FileWatcher> make_watcher(Recorder& recorder) {
-  auto created = FileWatcher::create(recorder.callback());
+// The callback shares the recorder: a dropped watcher's thread may still
+// call it after the test is over.
+std::unique_ptr<FileWatcher> make_watcher(const std::shared_ptr<Recorder>& recorder) {
+  auto created = FileWatcher::create([recorder](FileEvent e) { recorder->record(std::move(e)); });
   if (auto* error = std::get_if<std::string>(&created)) ADD_FAILURE() << *error;
   return std::move(std::get<std::unique_ptr<FileWatcher>>(created));
 }
@@ -84,13 +84,13 @@ class WatchedFile : public ::testing::Test {
 
   TempFolder folder;
   std::string doc;
-  Recorder recorder;
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   std::unique_ptr<FileWatcher> watcher;
 };
 
 TEST_F(WatchedFile, WriteInPlace) {
   std::ofstream(doc, std::ios::trunc) << "# Two\n";
-  const auto events = recorder.wait_for(FileEventKind::modify);
+  const auto events = recorder->wait_for(FileEventKind::modify);
   EXPECT_TRUE(has(events, FileEventKind::modify));
   expect_only_doc(events);
 }
@@ -98,20 +98,20 @@ TEST_F(WatchedFile, WriteInPlace) {
 TEST_F(WatchedFile, WriteTemporaryFileAndRenameOver) {
   const auto temp = folder.write("doc.md.tmp~", "# Two\n");
   std::filesystem::rename(temp, doc);
-  const auto events = recorder.wait_for(FileEventKind::modify);
+  const auto events = recorder->wait_for(FileEventKind::modify);
   // The temporary file's own writes do not pass; the rename onto the path does.
   EXPECT_EQ(kinds(events), std::vector<FileEventKind>{FileEventKind::modify});
   expect_only_doc(events);
   // The folder is what is watched: the new file is still watched.
-  recorder.clear();
+  recorder->clear();
   mark(doc);
-  EXPECT_TRUE(has(recorder.wait_for(FileEventKind::modify), FileEventKind::modify));
+  EXPECT_TRUE(has(recorder->wait_for(FileEventKind::modify), FileEventKind::modify));
 }
 
 TEST_F(WatchedFile, RenameAwayThenWriteNew) {
   std::filesystem::rename(doc, doc + ".bak");
   folder.write("doc.md", "# Two\n");
-  const auto events = recorder.wait_for(FileEventKind::create);
+  const auto events = recorder->wait_for(FileEventKind::create);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front().kind, FileEventKind::modify);  // renamed away from the path
   EXPECT_TRUE(has(events, FileEventKind::create));
@@ -121,7 +121,7 @@ TEST_F(WatchedFile, RenameAwayThenWriteNew) {
 TEST_F(WatchedFile, DeleteThenRecreate) {
   std::filesystem::remove(doc);
   folder.write("doc.md", "# Back\n");
-  const auto events = recorder.wait_for(FileEventKind::create);
+  const auto events = recorder->wait_for(FileEventKind::create);
   ASSERT_GE(events.size(), 2u);
   // Removal is reported as such, and nothing else comes before the new file.
   EXPECT_EQ(events[0].kind, FileEventKind::remove);
@@ -131,11 +131,11 @@ TEST_F(WatchedFile, DeleteThenRecreate) {
 
 TEST_F(WatchedFile, TouchAndChmod) {
   ::utimensat(AT_FDCWD, doc.c_str(), nullptr, 0);
-  EXPECT_EQ(kinds(recorder.wait_for(FileEventKind::modify)),
+  EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::modify)),
             std::vector<FileEventKind>{FileEventKind::modify});
-  recorder.clear();
+  recorder->clear();
   ::chmod(doc.c_str(), 0600);
-  EXPECT_EQ(kinds(recorder.wait_for(FileEventKind::modify)),
+  EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::modify)),
             std::vector<FileEventKind>{FileEventKind::modify});
 }
 
@@ -149,7 +149,7 @@ TEST_F(WatchedFile, NeighbourChangesPassNothing) {
   // A file differing only in letter case is another file.
   folder.write("DOC.md", "x");
   mark(doc);
-  const auto events = recorder.wait_for(FileEventKind::modify);
+  const auto events = recorder->wait_for(FileEventKind::modify);
   EXPECT_EQ(kinds(events), std::vector<FileEventKind>{FileEventKind::modify});
   expect_only_doc(events);
 }
@@ -159,13 +159,13 @@ TEST(FileWatcher, RelativePathIsResolvedWhenTheWatchIsSetUp) {
   const auto doc = folder.write("rel.md", "x");
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
-  Recorder recorder;
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   auto watcher = make_watcher(recorder);
   const auto error = watcher->watch("rel.md");
   std::filesystem::current_path(before);  // later changes of the folder do not matter
   ASSERT_EQ(error, std::nullopt);
   mark(doc);
-  const auto events = recorder.wait_for(FileEventKind::modify);
+  const auto events = recorder->wait_for(FileEventKind::modify);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(std::filesystem::path(events[0].path), folder.path() / "rel.md");
 }
@@ -173,12 +173,12 @@ TEST(FileWatcher, RelativePathIsResolvedWhenTheWatchIsSetUp) {
 TEST(FileWatcher, FolderPassesItsEntriesButNotDeeper) {
   TempFolder folder;
   std::filesystem::create_directory(folder.file("sub"));
-  Recorder recorder;
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   auto watcher = make_watcher(recorder);
   ASSERT_EQ(watcher->watch(folder.path().string()), std::nullopt);
   folder.write("sub/deep.md", "x");  // inside a subfolder: not reported
   folder.write("a.md", "x");
-  const auto events = recorder.wait_for(FileEventKind::create);
+  const auto events = recorder->wait_for(FileEventKind::create);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0].kind, FileEventKind::create);
   EXPECT_EQ(events[0].path, folder.file("a.md"));
@@ -191,7 +191,7 @@ TEST(FileWatcher, PathsThatCannotBeWatched) {
   const std::string paths[] = {folder.file("missing.md"), folder.file("missing/a.md"), fifo,
                                "/dev/null"};
   for (const auto& path : paths) {
-    Recorder recorder;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     auto watcher = make_watcher(recorder);
     EXPECT_EQ(watcher->watch(path), "Input watch path is neither a file nor a directory.") << path;
   }
@@ -200,31 +200,34 @@ TEST(FileWatcher, PathsThatCannotBeWatched) {
 TEST(FileWatcher, DroppingDoesNotWaitForARunningCallback) {
   TempFolder folder;
   const auto doc = folder.write("doc.md", "x");
-  std::mutex mutex;
-  std::condition_variable cv;
-  bool entered = false, release = false, finished = false;
-  auto created = FileWatcher::create([&](FileEvent) {
-    std::unique_lock lock(mutex);
-    entered = true;
-    cv.notify_all();
-    cv.wait(lock, [&] { return release; });
-    finished = true;
-    cv.notify_all();
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool entered = false, release = false, finished = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  auto created = FileWatcher::create([gate](FileEvent) {
+    std::unique_lock lock(gate->mutex);
+    gate->entered = true;
+    gate->cv.notify_all();
+    gate->cv.wait(lock, [&] { return gate->release; });
+    gate->finished = true;
+    gate->cv.notify_all();
   });
   auto watcher = std::move(std::get<std::unique_ptr<FileWatcher>>(created));
   ASSERT_EQ(watcher->watch(doc), std::nullopt);
   mark(doc);
   {
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(cv.wait_for(lock, 5s, [&] { return entered; }));
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->cv.wait_for(lock, 5s, [&] { return gate->entered; }));
   }
   // The callback is blocked: were the drop to wait for it, this would hang.
   watcher.reset();
-  std::unique_lock lock(mutex);
-  EXPECT_FALSE(finished);
-  release = true;
-  cv.notify_all();
-  EXPECT_TRUE(cv.wait_for(lock, 5s, [&] { return finished; }));
+  std::unique_lock lock(gate->mutex);
+  EXPECT_FALSE(gate->finished);
+  gate->release = true;
+  gate->cv.notify_all();
+  EXPECT_TRUE(gate->cv.wait_for(lock, 5s, [&] { return gate->finished; }));
 }
 
 }  // namespace

@@ -148,3 +148,90 @@ TEST_CASE(registration_failure_while_mdx_is_handled_names_mdx_and_stops) {
 }
 
 }  // namespace
+
+namespace {
+
+// Run as a child from a copy of this executable: registers from there.
+TEST_CASE(registration_from_a_copy_of_the_program) {
+  if (::GetEnvironmentVariableW(L"QUILLMERE_REGISTRATION_CHILD", nullptr, 0) != 0) {
+    CHECK(register_file_associations() == std::nullopt);
+    return;
+  }
+  // A folder and a name with spaces. (Wine cannot name a file with an
+  // unpaired surrogate; wide_text_test covers that conversion.)
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"qm with space";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  struct Copy {
+    std::wstring name;
+    std::string expected_utf8_tail;  // what the path text ends with
+  };
+  const Copy copies[] = {
+      {L"reader copy.exe", "reader copy.exe"},
+  };
+  for (const auto& copy : copies) {
+    const std::wstring path = folder + L"\\" + copy.name;
+    if (!::CopyFileW(executable().c_str(), path.c_str(), FALSE)) {
+      wintest::fail(__FILE__, __LINE__, "cannot copy the test executable");
+      continue;
+    }
+    ::SetEnvironmentVariableW(L"QUILLMERE_REGISTRATION_CHILD", L"1");
+    std::wstring command_line = L"\"" + path + L"\" registration_from_a_copy_of_the_program";
+    // The child's own report would muddle this run's closing line.
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE quiet =
+        ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = quiet;
+    startup.hStdError = quiet;
+    PROCESS_INFORMATION child{};
+    const BOOL started = ::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                          0, nullptr, nullptr, &startup, &child);
+    ::CloseHandle(quiet);
+    ::SetEnvironmentVariableW(L"QUILLMERE_REGISTRATION_CHILD", nullptr);
+    REQUIRE(started);
+    ::WaitForSingleObject(child.hProcess, 60000);
+    DWORD exit_code = 1;
+    ::GetExitCodeProcess(child.hProcess, &exit_code);
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    CHECK_EQ(exit_code, DWORD{0});
+
+    // The texts hold the copy's path: quoted in the command, bare in the icon.
+    const auto command = wintest::query(progid + L"\\shell\\open\\command", L"");
+    const auto icon = wintest::query(progid + L"\\DefaultIcon", L"");
+    REQUIRE(command && icon);
+    const std::wstring command_text(reinterpret_cast<const wchar_t*>(command->bytes.data()),
+                                    command->bytes.size() / 2 - 1);
+    const std::wstring icon_text(reinterpret_cast<const wchar_t*>(icon->bytes.data()),
+                                 icon->bytes.size() / 2 - 1);
+    const auto utf8 = [](const std::wstring& w) {
+      std::string out;
+      const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr,
+                                          0, nullptr, nullptr);
+      out.resize(n);
+      ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n,
+                            nullptr, nullptr);
+      return out;
+    };
+    const std::string tail = copy.expected_utf8_tail;
+    CHECK(command_text.front() == L'"');
+    const std::string command_utf8 = utf8(command_text);
+    const std::string icon_utf8 = utf8(icon_text);
+    CHECK(command_utf8.size() > tail.size() + 6 &&
+          command_utf8.substr(command_utf8.size() - tail.size() - 6) == tail + "\" \"%1\"");
+    CHECK(icon_utf8.size() > tail.size() + 2 &&
+          icon_utf8.substr(icon_utf8.size() - tail.size() - 2) == tail + ",0");
+    CHECK(icon_utf8.find("qm with space\\") != std::string::npos);
+    ::DeleteFileW(path.c_str());
+  }
+  ::RemoveDirectoryW(folder.c_str());
+  // Back to this executable's own registration.
+  CHECK(register_file_associations() == std::nullopt);
+  CHECK(registration_state() == key_table());
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The single-instance guard over the session bus, switched off by SNAP.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/quillmere_instance.h"
+
+namespace {
+
+using namespace quillmere::functional;
+using namespace std::chrono_literals;
+
+constexpr const char* kRecordEvents = R"(
+  window.__seen = [];
+  const deliver = window.__QUILLMERE_EVENT__;
+  window.__QUILLMERE_EVENT__ = (name, payload) => {
+    window.__seen.push([name, payload]);
+    if (deliver) deliver(name, payload);
+  };
+  return true;
+)";
+
+class HostSingleInstance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  }
+  ScratchFolder home_;
+};
+
+TEST_F(HostSingleInstance, WithoutSnapALaterLaunchHandsOverAndExitsZero) {
+  QuillmereInstance first(home_, {});
+  ASSERT_TRUE(first.wait_for_window(20s)) << first.log();
+  auto driver = first.drive();
+  ASSERT_TRUE(driver->wait_until("return document.readyState === 'complete'", 20s));
+  ASSERT_EQ(driver->execute(kRecordEvents), true);
+
+  ScratchFolder elsewhere;
+  QuillmereInstance later(home_, {.args = {"x.txt", "a|b c.md", "z.md"},
+                                  .automation = false,
+                                  .cwd = elsewhere.path().string()});
+  EXPECT_EQ(later.process().wait_for_exit(20s), 0) << later.log();
+  EXPECT_TRUE(windows_of(later.process().pid()).empty());
+
+  // The running instance got the arguments intact ("|" and blank included).
+  EXPECT_TRUE(driver->wait_until("return window.__seen.length > 0", 10s));
+  EXPECT_EQ(driver->execute("return window.__seen"),
+            nlohmann::json::parse(R"([["file-association-open","a|b c.md"]])"));
+  EXPECT_TRUE(first.process().running());
+
+  driver.reset();
+  EXPECT_EQ(first.close_and_wait(20s), 0) << first.log();
+}
+
+TEST_F(HostSingleInstance, WithSnapSetEveryLaunchOpensItsOwnWindow) {
+  QuillmereInstance first(home_, {.snap = "", .automation = false});
+  ASSERT_TRUE(first.wait_for_window(20s)) << first.log();
+  QuillmereInstance second(home_, {.snap = "/snap/quillmere/1", .automation = false});
+  const auto window = second.wait_for_window(20s);
+  ASSERT_TRUE(window) << second.log();
+  EXPECT_EQ(window->title, "Quillmere");
+  EXPECT_TRUE(first.process().running());
+  EXPECT_EQ(second.close_and_wait(20s), 0) << second.log();
+  EXPECT_EQ(first.close_and_wait(20s), 0) << first.log();
+}
+
+TEST_F(HostSingleInstance, WithoutASessionBusALaunchRunsAsItsOwnInstance) {
+  QuillmereInstance first(home_, {.automation = false});
+  ASSERT_TRUE(first.wait_for_window(20s)) << first.log();
+  QuillmereInstance second(
+      home_, {.automation = false,
+              .extra_env = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"}}});
+  ASSERT_TRUE(second.wait_for_window(20s)) << second.log();
+  EXPECT_EQ(second.close_and_wait(20s), 0) << second.log();
+  EXPECT_EQ(first.close_and_wait(20s), 0) << first.log();
+}
+
+}  // namespace

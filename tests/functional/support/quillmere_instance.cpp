@@ -26,6 +26,9 @@ QuillmereInstance::QuillmereInstance(const ScratchFolder& home, const InstanceOp
   static int counter = 0;
   inspector_port_ = free_local_port();
   log_file_ = (home.path() / ("quillmere-" + std::to_string(counter++) + ".log")).string();
+  for (const char* leaf : {"data", "cache", "config"}) {
+    std::filesystem::create_directories(home.path() / leaf);
+  }
   LaunchOptions launch;
   launch.argv.push_back(QUILLMERE_EXE);
   launch.argv.insert(launch.argv.end(), options.args.begin(), options.args.end());

@@ -59,13 +59,8 @@ gboolean show_dialog(gpointer data) {
       gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(request->dialog);
   gtk_file_chooser_set_select_multiple(chooser, FALSE);
-  for (const auto& filter : request->filters) {
-    GtkFileFilter* gtk_filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
-    for (const auto& extension : filter.extensions)
-      gtk_file_filter_add_pattern(gtk_filter, any_case_pattern(extension).c_str());
-    gtk_file_chooser_add_filter(chooser, gtk_filter);  // takes the floating reference
-  }
+  for (const auto& filter : request->filters)
+    gtk_file_chooser_add_filter(chooser, make_gtk_file_filter(filter));  // takes the reference
   g_signal_connect(request->dialog, "response", G_CALLBACK(on_response), request);
   // Not modal: the main window stays usable and a second dialog can open.
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(request->dialog), FALSE);
@@ -90,6 +85,14 @@ class GtkDialogService final : public DialogService {
 };
 
 }  // namespace
+
+GtkFileFilter* make_gtk_file_filter(const FileFilter& filter) {
+  GtkFileFilter* gtk_filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
+  for (const auto& extension : filter.extensions)
+    gtk_file_filter_add_pattern(gtk_filter, any_case_pattern(extension).c_str());
+  return gtk_filter;
+}
 
 std::unique_ptr<DialogService> make_gtk_dialog_service() {
   return std::make_unique<GtkDialogService>();

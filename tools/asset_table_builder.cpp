@@ -56,8 +56,7 @@ std::string cxx_string_literal(const std::string& text) {
 
 }  // namespace
 
-std::optional<BuiltAssetTable> build_asset_table(const std::filesystem::path& folder,
-                                                 int quality) {
+std::optional<BuiltAssetTable> build_asset_table(const std::filesystem::path& folder, int quality) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
 

@@ -73,8 +73,8 @@ AssetResponse serve_asset(const AssetTable& table, std::string_view url) {
   const std::string key = lookup_key(path);
 
   std::optional<std::string> body;
-  for (const std::string& candidate : {key, key + ".html", key + "/index.html",
-                                       std::string("/index.html")}) {
+  for (const std::string& candidate :
+       {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
     if ((body = table.get(candidate))) break;
   }
 

@@ -9,7 +9,9 @@ namespace quillmere::host {
 AssetTable::AssetTable(std::span<const EmbeddedAsset> index, std::span<const unsigned char> blob)
     : index_(index), blob_(blob) {}
 
-AssetTable AssetTable::embedded() { return AssetTable(embedded_asset_index(), embedded_asset_blob()); }
+AssetTable AssetTable::embedded() {
+  return AssetTable(embedded_asset_index(), embedded_asset_blob());
+}
 
 std::optional<std::string> AssetTable::get(std::string_view key) const {
   const auto it = std::lower_bound(

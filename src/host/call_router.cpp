@@ -15,12 +15,14 @@ CommandReply not_found(std::string_view name) {
 
 CallRouter::CallRouter(const PermissionAuthority& permissions, std::vector<Service*> services,
                        CommandHook command_hook)
-    : permissions_(permissions), services_(std::move(services)),
+    : permissions_(permissions),
+      services_(std::move(services)),
       command_hook_(std::move(command_hook)) {}
 
 void CallRouter::route(ApplicationHandle& app, CommandRequest request, bool from_app_origin) {
   if (!from_app_origin) {
-    request.reply.reply(CommandReply::failure("calls are accepted only from the application's page"));
+    request.reply.reply(
+        CommandReply::failure("calls are accepted only from the application's page"));
     return;
   }
   if (request.name.starts_with(kServicePrefix)) {

@@ -41,8 +41,8 @@ void TaskRuntime::work() {
     if (queue_.empty()) {
       if (stopping_) break;
       ++idle_;
-      const bool woke = wake_.wait_for(lock, spare_idle_time_,
-                                       [this] { return stopping_ || !queue_.empty(); });
+      const bool woke =
+          wake_.wait_for(lock, spare_idle_time_, [this] { return stopping_ || !queue_.empty(); });
       --idle_;
       if (!woke && workers_ > core_workers_) break;
       continue;

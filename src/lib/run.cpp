@@ -58,7 +58,8 @@ AppContext build_context_on_own_thread(AssetTable assets) {
   pthread_t thread;
   const int failed = pthread_create(&thread, &attributes, &build_context, &job);
   pthread_attr_destroy(&attributes);
-  if (failed) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(failed));
+  if (failed)
+    fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(failed));
   pthread_setname_np(thread, "app-context");  // the system keeps 15 characters
   pthread_join(thread, nullptr);
   if (!job.context) fatal("the generated application context failed to build");

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up: assembles the application and hands it to the host.
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "host/app_builder.h"
 

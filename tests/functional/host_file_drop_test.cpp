@@ -36,8 +36,7 @@ TEST(HostFileDrop, ADropReachesThePageAsDragDropEventsWithThePaths) {
   LaunchedProcess source({{DRAG_SOURCE_EXE, "600", "400", first, second}, {}, {}, app.log_file()});
   EXPECT_EQ(source.wait_for_exit(30s), 0) << "the drag did not finish";
 
-  ASSERT_TRUE(driver->wait_until(
-      "return window.__drops.some(p => p.type === 'drop')", 10s));
+  ASSERT_TRUE(driver->wait_until("return window.__drops.some(p => p.type === 'drop')", 10s));
   const auto drops = driver->execute("return window.__drops");
   ASSERT_GE(drops.size(), 2u) << drops;
   const nlohmann::json paths = {first, second};

@@ -32,7 +32,9 @@ class HostWindow : public ::testing::Test {
     app_.reset();
   }
 
-  nlohmann::json call(const nlohmann::json& message) { return driver_->execute_async(kCall, {message}); }
+  nlohmann::json call(const nlohmann::json& message) {
+    return driver_->execute_async(kCall, {message});
+  }
 
   ScratchFolder home_;
   std::unique_ptr<QuillmereInstance> app_;
@@ -49,9 +51,11 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
   EXPECT_EQ(call({{"name", "plugin:fs|write_file"}, {"args", {{"path", "/tmp/x"}}}}),
             R"({"ok":false,"error":"Command plugin:fs|write_file not allowed"})");
   EXPECT_EQ(call("just text"), R"({"ok":false,"error":"a call needs a name and an args object"})");
-  const auto stored = call({{"name", "plugin:store|load"},
-                            {"args", {{"path", "store.json"},
-                                      {"options", {{"autoSave", false}, {"defaults", nlohmann::json::object()}}}}}});
+  const auto stored =
+      call({{"name", "plugin:store|load"},
+            {"args",
+             {{"path", "store.json"},
+              {"options", {{"autoSave", false}, {"defaults", nlohmann::json::object()}}}}}});
   EXPECT_EQ(nlohmann::json::parse(stored.get<std::string>()).value("ok", false), true) << stored;
 
   // Requests of the page go through the asset table.

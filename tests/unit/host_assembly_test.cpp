@@ -13,19 +13,19 @@ TEST(HostAssembly, SnapSwitchesTheGuardOffOnlyWhenItIsValidUtf8) {
     const char* value;
     bool guard;
   };
-  for (const Case& c : {Case{nullptr, true}, Case{"", false}, Case{"1", false},
-                        Case{"/snap/quillmere/x1", false}, Case{"\xC3\xA9t\xC3\xA9", false},
-                        Case{"\xFF", true}, Case{"\xED\xA0\x80", true} /* a lone surrogate */,
-                        Case{"ok\xC3", true}}) {
+  for (const Case& c :
+       {Case{nullptr, true}, Case{"", false}, Case{"1", false}, Case{"/snap/quillmere/x1", false},
+        Case{"\xC3\xA9t\xC3\xA9", false}, Case{"\xFF", true},
+        Case{"\xED\xA0\x80", true} /* a lone surrogate */, Case{"ok\xC3", true}}) {
     EXPECT_EQ(quillmere_lib::single_instance_wanted(c.value), c.guard)
         << (c.value ? c.value : "(unset)");
   }
 }
 
 TEST(HostAssembly, TheGuardComesFirstThenTheServicesInTheirOrder) {
-  EXPECT_EQ(quillmere_lib::assemble_application(true).plugin_order(),
-            (std::vector<std::string>{"single-instance", "store", "shell", "fs", "dialog",
-                                      "opener"}));
+  EXPECT_EQ(
+      quillmere_lib::assemble_application(true).plugin_order(),
+      (std::vector<std::string>{"single-instance", "store", "shell", "fs", "dialog", "opener"}));
   EXPECT_EQ(quillmere_lib::assemble_application(false).plugin_order(),
             (std::vector<std::string>{"store", "shell", "fs", "dialog", "opener"}));
 }

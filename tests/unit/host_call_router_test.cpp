@@ -34,9 +34,8 @@ class EchoService final : public Service {
   std::string_view key() const override { return key_; }
   bool handle(std::string_view command, const nlohmann::json& args, ReplyHandle& reply) override {
     if (command != "load" && command != "open") return false;
-    reply.reply(CommandReply::success(nlohmann::json{{"service", key_}, {"command", command},
-                                                     {"args", args}}
-                                          .dump()));
+    reply.reply(CommandReply::success(
+        nlohmann::json{{"service", key_}, {"command", command}, {"args", args}}.dump()));
     return true;
   }
 
@@ -52,7 +51,9 @@ class CallRouting : public ::testing::Test {
  protected:
   CallRouting()
       : permissions_(quillmere::config::permission_authority()),
-        store_("store"), shell_("shell"), fs_("fs") {}
+        store_("store"),
+        shell_("shell"),
+        fs_("fs") {}
 
   CommandReply call(std::string name, std::string window = "main", bool from_app_origin = true,
                     CommandHook hook = {}) {
@@ -76,8 +77,9 @@ class CallRouting : public ::testing::Test {
 TEST_F(CallRouting, AnAdmittedServiceCallReachesItsService) {
   const auto reply = call("plugin:store|load");
   ASSERT_TRUE(reply.ok) << reply.body;
-  EXPECT_EQ(nlohmann::json::parse(reply.body),
-            (nlohmann::json{{"service", "store"}, {"command", "load"}, {"args", {{"path", "a.md"}}}}));
+  EXPECT_EQ(
+      nlohmann::json::parse(reply.body),
+      (nlohmann::json{{"service", "store"}, {"command", "load"}, {"args", {{"path", "a.md"}}}}));
   EXPECT_TRUE(call("plugin:shell|open").ok);
 }
 

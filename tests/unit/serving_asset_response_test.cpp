@@ -80,10 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"quillmere://app/data.csv", &kShell, "text/csv"},
         Case{"quillmere://app/assets/KaTeX_Main-Regular-abc.woff2", &kWoff2,
              "application/font-woff"},
-        Case{"quillmere://app/assets/KaTeX_Main-Regular-abc.woff", &kWoff,
-             "application/font-woff"},
-        Case{"quillmere://app/assets/KaTeX_Main-Regular-abc.ttf", &kTtf,
-             "application/font-sfnt"},
+        Case{"quillmere://app/assets/KaTeX_Main-Regular-abc.woff", &kWoff, "application/font-woff"},
+        Case{"quillmere://app/assets/KaTeX_Main-Regular-abc.ttf", &kTtf, "application/font-sfnt"},
         Case{"quillmere://app/logo.svg", &kSvg, "image/svg+xml"},
         Case{"quillmere://app/about", &kAbout, "text/html"},
         Case{"quillmere://app/guide/", &kGuide, "text/html"},
@@ -112,10 +110,10 @@ TEST(Serving, OnlyATableWithoutThePageShellAnswers500) {
 TEST(Serving, BytesThatAreNotUtf8DecodeToReplacementCharacters) {
   const quillmere::test::LoadedAssetTable table(quillmere::test::build_table_of({}));
   EXPECT_EQ(serve_asset(table.table(), "quillmere://app/a%FFb%e2%82%ac").body,
-            "asset not found: a\xEF\xBF\xBD" "b\xE2\x82\xAC");
+            "asset not found: a\xEF\xBF\xBD"
+            "b\xE2\x82\xAC");
   // A "%" without two hex digits stays as it is.
-  EXPECT_EQ(serve_asset(table.table(), "quillmere://app/100%25%2").body,
-            "asset not found: 100%%2");
+  EXPECT_EQ(serve_asset(table.table(), "quillmere://app/100%25%2").body, "asset not found: 100%%2");
 }
 
 }  // namespace

@@ -15,19 +15,22 @@ constexpr std::string_view kLocalFileOrigin = "quillmere://localfile";
 
 const char* reason_phrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    default: return "Internal Server Error";
+    case 200:
+      return "OK";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    default:
+      return "Internal Server Error";
   }
 }
 
 void finish(WebKitURISchemeRequest* request, int status, const std::string& content_type,
             std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
   auto* owned = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); },
-                                             owned);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
@@ -58,8 +61,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   const std::string_view url = webkit_uri_scheme_request_get_uri(request);
   const auto on_origin = [&](std::string_view origin) {
     return url.starts_with(origin) &&
-           (url.size() == origin.size() || std::string_view("/?#").find(url[origin.size()]) !=
-                                               std::string_view::npos);
+           (url.size() == origin.size() ||
+            std::string_view("/?#").find(url[origin.size()]) != std::string_view::npos);
   };
 
   if (on_origin(kAppOrigin)) {

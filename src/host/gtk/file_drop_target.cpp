@@ -77,8 +77,8 @@ void FileDropTarget::on_data(GtkWidget*, GdkDragContext* context, gint, gint,
   std::vector<std::string> paths;
   if (gtk_selection_data_get_length(selection) > 0) {
     const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(selection));
-    paths = paths_from_uri_list(
-        std::string_view(bytes, static_cast<std::size_t>(gtk_selection_data_get_length(selection))));
+    paths = paths_from_uri_list(std::string_view(
+        bytes, static_cast<std::size_t>(gtk_selection_data_get_length(selection))));
   }
   if (self->dropping_) {
     if (!self->entered_) self->emit_(drag_enter_payload(paths, {self->x_, self->y_}));

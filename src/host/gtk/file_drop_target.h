@@ -27,10 +27,10 @@ class FileDropTarget {
   void request_paths(GtkWidget* widget, GdkDragContext* context, guint time);
 
   Emit emit_;
-  bool entered_ = false;     // the enter notification went out
-  bool asked_ = false;       // paths were asked for and are on their way
-  bool dropping_ = false;    // a drop waits for its paths
-  guint leave_source_ = 0;   // a leave that a drop may still cancel
+  bool entered_ = false;    // the enter notification went out
+  bool asked_ = false;      // paths were asked for and are on their way
+  bool dropping_ = false;   // a drop waits for its paths
+  guint leave_source_ = 0;  // a leave that a drop may still cancel
   double x_ = 0, y_ = 0;
 };
 

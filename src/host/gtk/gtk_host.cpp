@@ -29,13 +29,16 @@ std::string folder_for(const char* base, const std::string& identifier, const ch
 
 GtkHost::GtkHost(std::unique_ptr<StateManager> states, std::unique_ptr<AppBuilder::Parts> parts,
                  AppContext context, std::vector<std::string> arguments)
-    : states_(std::move(states)), parts_(std::move(parts)), context_(std::move(context)),
+    : states_(std::move(states)),
+      parts_(std::move(parts)),
+      context_(std::move(context)),
       raw_arguments_(std::move(arguments)) {
-  for (const auto& argument : raw_arguments_) arguments_.push_back(platform::to_valid_utf8(argument));
+  for (const auto& argument : raw_arguments_)
+    arguments_.push_back(platform::to_valid_utf8(argument));
   std::vector<Service*> services;
   for (const auto& service : parts_->services) services.push_back(service.get());
-  router_ = std::make_unique<CallRouter>(context_.permissions, std::move(services),
-                                         parts_->command_hook);
+  router_ =
+      std::make_unique<CallRouter>(context_.permissions, std::move(services), parts_->command_hook);
 }
 
 GtkHost::~GtkHost() {
@@ -81,9 +84,9 @@ std::optional<std::string> GtkHost::run() {
 
   // Only the program path: the arguments were read above, and the toolkit
   // must not take any of them for an option of its own.
-  char* argv[] = {raw_arguments_.empty() ? const_cast<char*>("quillmere")
-                                         : raw_arguments_.front().data(),
-                  nullptr};
+  char* argv[] = {
+      raw_arguments_.empty() ? const_cast<char*>("quillmere") : raw_arguments_.front().data(),
+      nullptr};
   g_application_run(G_APPLICATION(application_), 1, argv);
 
   queue_.close();
@@ -95,9 +98,9 @@ void GtkHost::open_window() {
   const std::string& identifier = context_.config.identifier;
   const std::string data_folder = folder_for(g_get_user_data_dir(), identifier, "webview");
   const std::string cache_folder = folder_for(g_get_user_cache_dir(), identifier, "webview");
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_folder.c_str(), "base-cache-directory", cache_folder.c_str(),
-      nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
+                                      "base-cache-directory", cache_folder.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   register_app_scheme(web_context_, context_.assets);
@@ -107,9 +110,9 @@ void GtkHost::open_window() {
     const std::string script = service->page_script();
     if (script.empty()) continue;
     static const char* const kAppPages[] = {"quillmere://app/*", nullptr};
-    WebKitUserScript* user_script = webkit_user_script_new(
-        script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAppPages, nullptr);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAppPages, nullptr);
     webkit_user_content_manager_add_script(content_, user_script);
     webkit_user_script_unref(user_script);
   }

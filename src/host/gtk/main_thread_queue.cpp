@@ -3,7 +3,8 @@
 namespace quillmere::host::gtk {
 
 MainThreadQueue::MainThreadQueue(GMainContext* context)
-    : context_(context ? g_main_context_ref(context) : g_main_context_ref(g_main_context_default())) {}
+    : context_(context ? g_main_context_ref(context)
+                       : g_main_context_ref(g_main_context_default())) {}
 
 MainThreadQueue::~MainThreadQueue() {
   close();

@@ -19,8 +19,10 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Comm
 
 ScriptBridge::ScriptBridge(WebKitUserContentManager* content, MainThreadQueue& queue,
                            std::string window_label, CallHandler on_call)
-    : content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))), queue_(queue),
-      window_label_(std::move(window_label)), on_call_(std::move(on_call)) {
+    : content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))),
+      queue_(queue),
+      window_label_(std::move(window_label)),
+      on_call_(std::move(on_call)) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName,
                                                                          nullptr);
   handler_id_ = g_signal_connect(content_, "script-message-with-reply-received::quillmere",

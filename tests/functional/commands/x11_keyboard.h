@@ -9,14 +9,14 @@
 #include <string>
 #include <thread>
 
+#include "commands/x11_errors.h"
+
 namespace quillmere::functional {
 
 class X11Keyboard {
  public:
   X11Keyboard() {
-    // Windows come and go while tests look at them; a vanished one is no
-    // reason to end the test process.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    tolerate_x_errors();
     display_ = XOpenDisplay(nullptr);
     if (void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
       fake_key_ = reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent"));

@@ -12,10 +12,10 @@
 namespace quillmere::functional {
 
 struct LaunchOptions {
-  std::vector<std::string> argv;                              // argv[0] is the program
-  std::map<std::string, std::optional<std::string>> env;      // nullopt unsets
-  std::string cwd;                                            // empty: the test's
-  std::string output_file;                                    // stdout and stderr; empty: inherit
+  std::vector<std::string> argv;                          // argv[0] is the program
+  std::map<std::string, std::optional<std::string>> env;  // nullopt unsets
+  std::string cwd;                                        // empty: the test's
+  std::string output_file;                                // stdout and stderr; empty: inherit
 };
 
 class LaunchedProcess {

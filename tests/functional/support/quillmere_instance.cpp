@@ -39,8 +39,9 @@ QuillmereInstance::QuillmereInstance(const ScratchFolder& home, const InstanceOp
       {"SNAP", options.snap},
       {"QUILLMERE_AUTOMATION", options.automation ? std::optional<std::string>("1") : std::nullopt},
       {"WEBKIT_INSPECTOR_SERVER",
-       options.automation ? std::optional<std::string>("127.0.0.1:" + std::to_string(inspector_port_))
-                          : std::nullopt},
+       options.automation
+           ? std::optional<std::string>("127.0.0.1:" + std::to_string(inspector_port_))
+           : std::nullopt},
   };
   for (const auto& [name, value] : options.extra_env) launch.env[name] = value;
   launch.cwd = options.cwd;

@@ -14,8 +14,8 @@
 namespace quillmere::functional {
 
 struct InstanceOptions {
-  std::vector<std::string> args;       // after the program path
-  std::optional<std::string> snap;     // SNAP; nullopt leaves it unset
+  std::vector<std::string> args;    // after the program path
+  std::optional<std::string> snap;  // SNAP; nullopt leaves it unset
   bool automation = true;
   std::string cwd;
   std::map<std::string, std::optional<std::string>> extra_env;

@@ -69,12 +69,12 @@ std::optional<std::pair<int, std::string>> http_request(int port, const std::str
 
 WebDriverSession::WebDriverSession(int inspector_port, const std::string& log_file) {
   port_ = free_local_port();
-  driver_ = std::make_unique<LaunchedProcess>(LaunchOptions{
-      {"WebKitWebDriver", "--port=" + std::to_string(port_),
-       "--target=127.0.0.1:" + std::to_string(inspector_port)},
-      {},
-      {},
-      log_file});
+  driver_ = std::make_unique<LaunchedProcess>(
+      LaunchOptions{{"WebKitWebDriver", "--port=" + std::to_string(port_),
+                     "--target=127.0.0.1:" + std::to_string(inspector_port)},
+                    {},
+                    {},
+                    log_file});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const std::string ask = R"({"capabilities":{"alwaysMatch":{}}})";
   std::string last;
@@ -82,8 +82,7 @@ WebDriverSession::WebDriverSession(int inspector_port, const std::string& log_fi
     if (auto answer = http_request(port_, "POST", "/session", ask)) {
       last = answer->second;
       auto value = nlohmann::json::parse(answer->second, nullptr, false);
-      if (answer->first == 200 && value.contains("value") &&
-          value["value"].contains("sessionId")) {
+      if (answer->first == 200 && value.contains("value") && value["value"].contains("sessionId")) {
         session_ = value["value"]["sessionId"].get<std::string>();
         return;
       }
@@ -107,7 +106,9 @@ nlohmann::json WebDriverSession::command(const std::string& method, const std::s
   return value.value("value", nlohmann::json());
 }
 
-std::string WebDriverSession::url() { return command("GET", "/url", std::nullopt).get<std::string>(); }
+std::string WebDriverSession::url() {
+  return command("GET", "/url", std::nullopt).get<std::string>();
+}
 
 nlohmann::json WebDriverSession::execute(const std::string& script, nlohmann::json args) {
   return command("POST", "/execute/sync", nlohmann::json{{"script", script}, {"args", args}});

@@ -64,8 +64,8 @@ std::vector<X11Window> windows_of(pid_t pid) {
     const auto owner = cardinals(display, window, "_NET_WM_PID");
     if (!owner || owner->empty() || static_cast<pid_t>((*owner)[0]) != pid) return;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) ||
-        attributes.map_state != IsViewable || attributes.override_redirect) {
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
+        attributes.override_redirect) {
       return;
     }
     X11Window info;

@@ -30,10 +30,13 @@ void offer_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guin
 
 void drag_ended(GtkWidget*, GdkDragContext*, gpointer user) {
   static_cast<Drag*>(user)->exit_status = 0;
-  g_timeout_add(300, [](gpointer) -> gboolean {
-    gtk_main_quit();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  g_timeout_add(
+      300,
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 // One pointer event every few milliseconds: press on the source, move in
@@ -89,14 +92,20 @@ int main(int argc, char** argv) {
   g_signal_connect(box, "drag-end", G_CALLBACK(drag_ended), &drag);
   gtk_widget_show_all(window);
 
-  g_timeout_add(500, [](gpointer user) -> gboolean {
-    g_timeout_add(30, next_step, user);
-    return G_SOURCE_REMOVE;
-  }, &drag);
-  g_timeout_add(15000, [](gpointer) -> gboolean {
-    gtk_main_quit();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  g_timeout_add(
+      500,
+      [](gpointer user) -> gboolean {
+        g_timeout_add(30, next_step, user);
+        return G_SOURCE_REMOVE;
+      },
+      &drag);
+  g_timeout_add(
+      15000,
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
   gtk_main();
   return drag.exit_status;
 }

@@ -1,0 +1,151 @@
+// The document commands in the real program, driven through its page: the
+// start-up file, a later launch's file, the watch of the open document, and
+// the texts that reach the page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "commands/x11_errors.h"
+#include "support/quillmere_instance.h"
+
+namespace {
+
+using namespace quillmere::functional;
+using namespace std::chrono_literals;
+
+constexpr const char* kCall = R"js(
+  const done = arguments[arguments.length - 1];
+  window.webkit.messageHandlers.quillmere.postMessage({ name: arguments[0], args: arguments[1] })
+    .then((text) => done(text), (error) => done('posting failed: ' + error));
+)js";
+
+constexpr const char* kRecordEvents = R"js(
+  window.__seen = [];
+  const deliver = window.__QUILLMERE_EVENT__;
+  window.__QUILLMERE_EVENT__ = (name, payload) => {
+    window.__seen.push([name, payload]);
+    if (deliver) deliver(name, payload);
+  };
+  return true;
+)js";
+
+std::string shows(const std::string& text) {
+  return "const view = document.querySelector('.markdown-body');"
+         "return !!view && view.textContent.includes(" +
+         nlohmann::json(text).dump() + ");";
+}
+
+std::string seen(const std::string& name, const std::string& payload) {
+  return "return window.__seen.some(([n, p]) => n === " + nlohmann::json(name).dump() +
+         " && p === " + nlohmann::json(payload).dump() + ");";
+}
+
+class CommandsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    tolerate_x_errors();
+    const auto store = home_.path() / "data" / "com.quillmere.app" / "store.json";
+    std::filesystem::create_directories(store.parent_path());
+    std::ofstream(store) << R"({"hasPromptedDefault":{"value":true}})";
+    docs_ = home_.path() / "docs";
+    std::filesystem::create_directories(docs_);
+  }
+  std::string call(WebDriverSession& page, const std::string& name,
+                   nlohmann::json args = nlohmann::json::object()) {
+    return page.execute_async(kCall, {name, args}).get<std::string>();
+  }
+
+  ScratchFolder home_;
+  std::filesystem::path docs_;
+};
+
+TEST_F(CommandsEndToEnd, StartupFileLaterLaunchAndWatchedChanges) {
+  std::ofstream(docs_ / "start.md") << "# Start document\n";
+  const auto other = (docs_ / "other|doc.MD").string();
+  std::ofstream(other) << "# Other document\n";
+
+  // Relative, as typed in the folder it was typed in.
+  QuillmereInstance app(home_, {.args = {"start.md"}, .cwd = docs_.string()});
+  ASSERT_TRUE(app.wait_for_window(30s)) << app.log();
+  auto page = app.drive();
+  ASSERT_TRUE(page->wait_until(shows("Start document"), 20s)) << app.log();
+  // The page took the start-up path; from now on it is null.
+  EXPECT_EQ(call(*page, "get_initial_file"), R"({"ok":true,"value":null})");
+  ASSERT_EQ(page->execute(kRecordEvents), true);
+
+  QuillmereInstance later(home_, {.args = {"notes.txt", other, "third.md"}, .automation = false});
+  EXPECT_EQ(later.process().wait_for_exit(20s), 0) << later.log();
+  EXPECT_TRUE(page->wait_until(seen("file-association-open", other), 10s));
+  ASSERT_TRUE(page->wait_until(shows("Other document"), 10s));
+
+  // The page now watches the document it opened: a save on disk re-renders it.
+  std::this_thread::sleep_for(500ms);  // the page's unwatch/watch pair settles
+  std::ofstream(other, std::ios::trunc) << "# Changed on disk\n";
+  EXPECT_TRUE(page->wait_until(seen("file-changed", other), 10s));
+  EXPECT_TRUE(page->wait_until(shows("Changed on disk"), 10s));
+  // Saved the editor's way, through a temporary file renamed over it.
+  std::ofstream(docs_ / ".other.tmp") << "# Renamed over\n";
+  std::filesystem::rename(docs_ / ".other.tmp", other);
+  EXPECT_TRUE(page->wait_until(shows("Renamed over"), 10s));
+
+  page.reset();
+  EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
+}
+
+TEST_F(CommandsEndToEnd, AnswersAndFailureTextsAsThePageReceivesThem) {
+  const auto doc = docs_ / "doc.md";
+  std::ofstream(doc, std::ios::binary) << "\xEF\xBB\xBFline\r\n";
+  std::ofstream(docs_ / "latin1.md", std::ios::binary) << "caf\xE9";
+
+  QuillmereInstance app(home_, {.snap = ""});
+  ASSERT_TRUE(app.wait_for_window(30s)) << app.log();
+  auto page = app.drive();
+  ASSERT_TRUE(page->wait_until("return document.readyState === 'complete'", 20s));
+  // Started without a file: nothing to hand over.
+  EXPECT_EQ(call(*page, "get_initial_file"), R"({"ok":true,"value":null})");
+
+  const struct {
+    std::string name;
+    nlohmann::json args;
+    std::string reply;
+  } cases[] = {
+      {"read_file", {{"path", doc.string()}}, "{\"ok\":true,\"value\":\"\xEF\xBB\xBFline\\r\\n\"}"},
+      {"read_file", nlohmann::json::object(),
+       R"({"ok":false,"error":"invalid args `path` for command `read_file`: command read_file missing required key path"})"},
+      {"read_file",
+       {{"path", 5}},
+       R"({"ok":false,"error":"invalid args `path` for command `read_file`: invalid type: integer `5`, expected a string"})"},
+      {"read_file",
+       {{"path", (docs_ / "missing.md").string()}},
+       R"x({"ok":false,"error":"No such file or directory (os error 2)"})x"},
+      {"read_file",
+       {{"path", docs_.string()}},
+       R"x({"ok":false,"error":"Is a directory (os error 21)"})x"},
+      {"read_file",
+       {{"path", (docs_ / "latin1.md").string()}},
+       R"({"ok":false,"error":"stream did not contain valid UTF-8"})"},
+      {"watch_file",
+       {{"path", (docs_ / "missing.md").string()}},
+       R"({"ok":false,"error":"Input watch path is neither a file nor a directory."})"},
+      {"watch_file",
+       {{"path", nullptr}},
+       R"({"ok":false,"error":"invalid args `path` for command `watch_file`: invalid type: null, expected a string"})"},
+      {"unwatch_file", nlohmann::json::object(), R"({"ok":true,"value":null})"},
+      {"Read_file",
+       {{"path", doc.string()}},
+       R"({"ok":false,"error":"Command Read_file not found"})"},
+      {"read_file ",
+       {{"path", doc.string()}},
+       R"({"ok":false,"error":"Command read_file  not found"})"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(call(*page, c.name, c.args), c.reply) << c.name << " " << c.args;
+
+  page.reset();
+  EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
+}
+
+}  // namespace

@@ -56,6 +56,8 @@ std::optional<std::string> GtkHost::run() {
   const bool guarded = parts_->second_instance.has_value();
   auto flags = G_APPLICATION_HANDLES_COMMAND_LINE;
   if (!guarded) flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
+  // The toolkit would end the process itself (status 1) without a display.
+  if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display";
   application_ = gtk_application_new(identifier.c_str(), flags);
   g_signal_connect(application_, "command-line", G_CALLBACK(on_command_line), this);
 

@@ -1,6 +1,7 @@
 #include "platform/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quillmere::platform {
 namespace {
@@ -43,13 +44,12 @@ std::size_t sequence_length(std::string_view s, std::size_t i, std::size_t& bad)
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0, bad = 0;
   while (i < bytes.size()) {
-    // Plain ASCII dominates documents: skip it eight bytes at a time.
-    while (i + 8 <= bytes.size()) {
-      std::uint64_t word = 0;
-      for (int k = 0; k < 8; ++k)
-        word |= std::uint64_t(static_cast<std::uint8_t>(bytes[i + k])) << (8 * k);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
+    // Plain ASCII dominates documents: skip it sixteen bytes at a time.
+    while (i + 16 <= bytes.size()) {
+      std::uint64_t words[2];
+      std::memcpy(words, bytes.data() + i, sizeof words);
+      if ((words[0] | words[1]) & 0x8080808080808080ull) break;
+      i += 16;
     }
     if (i >= bytes.size()) break;
     const std::size_t n = sequence_length(bytes, i, bad);

@@ -1,10 +1,12 @@
 #include "platform/read_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -24,6 +26,17 @@ struct FileDescriptor {
     if (fd >= 0) ::close(fd);
   }
 };
+
+// Large documents land in fresh memory; faulting it in 2 MiB at a time
+// instead of 4 KiB makes a 100 MB read several times faster. Only a hint:
+// it is ignored where transparent huge pages are off.
+void prefer_huge_pages(char* data, std::size_t size) {
+  constexpr std::size_t huge = 2u << 20;
+  if (size < 2 * huge) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 }  // namespace
 
@@ -47,6 +60,8 @@ FileReadResult read_whole_file(std::string_view path) {
   try {
     // Room for the whole file at once, plus one byte so that the read which
     // finds the end needs no growth.
+    content.reserve(expected + 1);
+    prefer_huge_pages(content.data(), expected + 1);
     content.resize(expected + 1);
     for (;;) {
       if (filled == content.size()) content.resize(content.size() * 2);

@@ -31,7 +31,7 @@ host::AppContext build_app_context(host::AssetTable assets) {
   auto& config = context.config;
   config.product_name = "Quillmere - Markdown Reader";
   config.version = "1.0.5";
-  config.identifier = "com.quillmere.app";
+  config.identifier = kAppIdentifier;
 
   host::WindowConfig window;
   window.label = "main";

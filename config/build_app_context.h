@@ -3,6 +3,9 @@
 
 namespace quillmere::config {
 
+// Names the data folders and the single-instance guard.
+inline constexpr const char* kAppIdentifier = "com.quillmere.app";
+
 // The application bundle from compiled-in constants. Throws only when one of
 // them does not parse (a broken build).
 host::AppContext build_app_context(host::AssetTable assets);

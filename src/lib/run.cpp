@@ -77,7 +77,7 @@ quillmere::host::AppBuilder assemble_application(bool with_guard) {
   AppBuilder builder;
   builder.manage<commands::WatcherState>();
   if (with_guard) builder.single_instance_guard(&on_second_instance);
-  builder.add_service(std::make_unique<JsonStoreService>("com.quillmere.app"));
+  builder.add_service(std::make_unique<JsonStoreService>(quillmere::config::kAppIdentifier));
   builder.add_service(std::make_unique<ShellService>());
   builder.add_service(std::make_unique<FileSystemService>());
   builder.add_dialog_service(make_gtk_dialog_service());

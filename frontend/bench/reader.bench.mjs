@@ -26,14 +26,15 @@ const SIZES = [
 const RUNS = 3;
 const QUERY = 'section';
 
-/** Waits in the page until its document ends with `marker`; resolves with the time taken. */
+/** Waits in the page until the document's last paragraph is `marker`; resolves with the time taken. */
 function untilShown(page, start, marker) {
   return page.evaluate(
     ([startName, text]) =>
       new Promise((resolve) => {
         const check = () => {
-          const last = document.querySelector('.markdown-body')?.lastElementChild;
-          if (last !== null && last !== undefined && last.textContent.includes(text)) {
+          // The marker is the document's last paragraph; footnotes may follow it.
+          const last = document.querySelector('.markdown-body > p:last-of-type');
+          if (last !== null && last.textContent === text) {
             resolve(performance.now() - window[startName]);
           } else {
             requestAnimationFrame(check);

@@ -55,6 +55,11 @@ export function markSearchMatches(
   return { displayHTML: out.join(''), matchCount: n };
 }
 
+// The rest of a tag after its "<": anything up to the closing ">", where quoted attribute
+// values may hold ">". The alternatives start with different characters, so a tag without its
+// ">" fails in linear time.
+const TAG_REST = /(?:[^"'>]|"[^"]*"|'[^']*')*>/y;
+
 // Returns the index just past the ">" that closes the tag opened at `start`.
 // A ">" inside a quoted attribute value does not close it; a comment runs to "-->".
 function findTagEnd(html: string, start: number): number {
@@ -62,18 +67,8 @@ function findTagEnd(html: string, start: number): number {
     const end = html.indexOf('-->', start + 4);
     return end === -1 ? html.length : end + 3;
   }
-  let quote = '';
-  for (let i = start + 1; i < html.length; i++) {
-    const c = html[i];
-    if (quote) {
-      if (c === quote) quote = '';
-    } else if (c === '"' || c === "'") {
-      quote = c;
-    } else if (c === '>') {
-      return i + 1;
-    }
-  }
-  return html.length;
+  TAG_REST.lastIndex = start + 1;
+  return TAG_REST.test(html) ? TAG_REST.lastIndex : html.length;
 }
 
 function markPiece(piece: string, pattern: RegExp, markText: (text: string) => string): string {

@@ -7,7 +7,11 @@ repo=$(cd .. && pwd)
 
 # The page is built into a folder of its own, so that a build of dist/ running beside this
 # one is never read half-written.
-export QUILLMERE_E2E_DIST=${QUILLMERE_E2E_DIST:-$(mktemp -d)/dist}
+if [ -z "${QUILLMERE_E2E_DIST:-}" ]; then
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  export QUILLMERE_E2E_DIST=$scratch/dist
+fi
 echo "== building the page into $QUILLMERE_E2E_DIST"
 if ! npx vite build --logLevel warn --outDir "$QUILLMERE_E2E_DIST" --emptyOutDir; then
   echo "0 passed, 1 failed"

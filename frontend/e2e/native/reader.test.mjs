@@ -88,8 +88,10 @@ before(() => {
 });
 
 after(() => {
-  rmSync(folder, { recursive: true, force: true });
-  rmSync(scratch, { recursive: true, force: true });
+  // The web view's helper processes may still be writing their caches as the window goes.
+  const removal = { recursive: true, force: true, maxRetries: 10, retryDelay: 200 };
+  rmSync(folder, removal);
+  rmSync(scratch, removal);
 });
 
 const headingText = () => document.querySelector('.markdown-body h1')?.textContent ?? null;

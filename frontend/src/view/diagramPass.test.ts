@@ -1,0 +1,51 @@
+import { afterEach, expect, it, vi } from 'vitest';
+import { rerenderMermaid } from '../diagrams/rerenderMermaid';
+import { rerenderVega } from '../diagrams/rerenderVega';
+import { renderDocumentDiagrams } from './diagramPass';
+
+vi.mock('../diagrams/rerenderMermaid', () => ({ rerenderMermaid: vi.fn(async () => {}) }));
+vi.mock('../diagrams/rerenderVega', () => ({ rerenderVega: vi.fn(async () => {}) }));
+
+afterEach(() => vi.clearAllMocks());
+
+const content = {} as HTMLElement;
+const predicates = (fn: unknown) =>
+  (fn as { mock: { calls: unknown[][] } }).mock.calls.map((call) => call[2] as () => boolean);
+
+it('starts both passes with the theme and cancels the one before', () => {
+  const first = renderDocumentDiagrams(content, 'light', null);
+  const second = renderDocumentDiagrams(content, 'dark', first);
+  expect(vi.mocked(rerenderMermaid).mock.calls.map((call) => call[1])).toEqual(['light', 'dark']);
+  expect(vi.mocked(rerenderVega).mock.calls.map((call) => call[1])).toEqual(['light', 'dark']);
+  const [firstMermaid, secondMermaid] = predicates(rerenderMermaid);
+  const [firstVega, secondVega] = predicates(rerenderVega);
+  expect([firstMermaid(), firstVega(), secondMermaid(), secondVega()]).toEqual([
+    true,
+    true,
+    false,
+    false,
+  ]);
+  second.cancel();
+  expect([secondMermaid(), secondVega()]).toEqual([true, true]);
+});
+
+it('logs a failed pass only while it is not cancelled', async () => {
+  const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+  let failLater: (reason: unknown) => void = () => {};
+  vi.mocked(rerenderMermaid)
+    .mockRejectedValueOnce('no diagrams')
+    .mockReturnValueOnce(new Promise((_, reject) => (failLater = reject)));
+  vi.mocked(rerenderVega).mockRejectedValueOnce('no charts');
+  renderDocumentDiagrams(content, 'light', null);
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  expect(error.mock.calls).toEqual([
+    ['Mermaid render failed', 'no diagrams'],
+    ['Vega render failed', 'no charts'],
+  ]);
+  const pass = renderDocumentDiagrams(content, 'light', null);
+  pass.cancel();
+  failLater('too late');
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  expect(error).toHaveBeenCalledTimes(2);
+  error.mockRestore();
+});

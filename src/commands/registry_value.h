@@ -17,7 +17,8 @@ struct RegistryValue {
   std::uint32_t type;
 };
 
-// `text` (valid UTF-8, no U+0000) as UTF-16, with the terminating 0 unit.
+// `text` (UTF-8, no U+0000) as UTF-16, with the terminating 0 unit; an
+// ill-formed sequence becomes U+FFFD.
 WideText to_utf16z(std::string_view text);
 
 // `text` as REG_SZ data: its wide form, terminator included, two bytes per

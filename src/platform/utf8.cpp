@@ -39,6 +39,43 @@ std::size_t sequence_length(std::string_view s, std::size_t i, std::size_t& bad)
   return need;
 }
 
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Decodes UTF-16; `lossy` replaces unpaired surrogates, otherwise they fail.
+std::optional<std::string> decode_utf16(std::u16string_view units, bool lossy) {
+  std::string out;
+  out.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      if (!lossy) return std::nullopt;
+      c = 0xFFFD;
+    }
+    append_utf8(out, c);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -75,6 +112,44 @@ std::string to_valid_utf8(std::string_view bytes) {
     i += n;
   }
   return out;
+}
+
+std::u16string utf8_to_utf16(std::string_view text) {
+  std::string repaired;
+  std::string_view valid = text;
+  if (!is_valid_utf8(text)) {
+    repaired = to_valid_utf8(text);
+    valid = repaired;
+  }
+  // Well-formed from here on, so each lead byte tells its sequence's length.
+  std::u16string units;
+  units.reserve(valid.size());
+  for (std::size_t i = 0; i < valid.size();) {
+    const auto lead = static_cast<unsigned char>(valid[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1   ? lead
+                 : length == 2 ? lead & 0x1F
+                 : length == 3 ? lead & 0x0F
+                               : lead & 0x07;
+    for (std::size_t k = 1; k < length; ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
+    }
+    i += length;
+    if (c > 0xFFFF) {
+      c -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return units;
+}
+
+std::string utf16_to_utf8_lossy(std::u16string_view units) { return *decode_utf16(units, true); }
+
+std::optional<std::string> utf16_to_utf8_strict(std::u16string_view units) {
+  return decode_utf16(units, false);
 }
 
 }  // namespace quillmere::platform

@@ -1,5 +1,7 @@
 #pragma once
-// UTF-8 checks shared by the file read and the path text.
+// UTF-8 checks shared by the file read and the path text, and the UTF-16
+// conversions that the wide-character calls of both systems need.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +13,15 @@ bool is_valid_utf8(std::string_view bytes);
 
 // `bytes` with each maximal ill-formed sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
+
+// UTF-8 to UTF-16; each maximal ill-formed sequence becomes U+FFFD.
+std::u16string utf8_to_utf16(std::string_view text);
+
+// UTF-16 to UTF-8 with every unpaired surrogate replaced by U+FFFD, nothing
+// else changed.
+std::string utf16_to_utf8_lossy(std::u16string_view units);
+
+// UTF-16 to UTF-8, or nothing when `units` holds an unpaired surrogate.
+std::optional<std::string> utf16_to_utf8_strict(std::u16string_view units);
 
 }  // namespace quillmere::platform

@@ -1,4 +1,5 @@
-// UTF-8 validity and the U+FFFD replacement of ill-formed sequences.
+// UTF-8 validity, the U+FFFD replacement of ill-formed sequences, and the
+// conversions to and from UTF-16.
 #include <gtest/gtest.h>
 
 #include "platform/utf8.h"
@@ -7,6 +8,9 @@ namespace {
 
 using quillmere::platform::is_valid_utf8;
 using quillmere::platform::to_valid_utf8;
+using quillmere::platform::utf16_to_utf8_lossy;
+using quillmere::platform::utf16_to_utf8_strict;
+using quillmere::platform::utf8_to_utf16;
 
 const std::string fffd = "\xEF\xBF\xBD";
 
@@ -44,6 +48,34 @@ TEST(Utf8, ReplacesEachMaximalIllFormedPrefixOnce) {
   // Bytes that can never start or continue a sequence count one by one.
   EXPECT_EQ(to_valid_utf8("\xC0\xAF"), fffd + fffd);
   EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), fffd + fffd + fffd);
+}
+
+TEST(Utf8, Utf16ConversionsReplaceOrRefuseUnpairedSurrogates) {
+  const struct {
+    const char* what;
+    std::u16string units;
+    std::string lossy;
+    bool strict_ok;
+  } cases[] = {
+      {"empty", u"", "", true},
+      {"one to three bytes", u"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC", true},
+      {"surrogate pair", {u'a', 0xD83D, 0xDE00}, "a\xF0\x9F\x98\x80", true},
+      {"lone high in the middle", {u'C', 0xD800, u'e'}, "C" + fffd + "e", false},
+      {"lone low at the end", {u'x', 0xDC00}, "x" + fffd, false},
+      {"low before high", {0xDE00, 0xD83D}, fffd + fffd, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(utf16_to_utf8_lossy(c.units), c.lossy);
+    const auto strict = utf16_to_utf8_strict(c.units);
+    EXPECT_EQ(strict.has_value(), c.strict_ok);
+    if (strict) {
+      EXPECT_EQ(*strict, c.lossy);
+      EXPECT_EQ(utf8_to_utf16(c.lossy), c.units);
+    }
+  }
+  // Ill-formed UTF-8 arrives as U+FFFD, one per maximal ill-formed prefix.
+  EXPECT_EQ(utf8_to_utf16("caf\xE9 \xE2\x82"), u"caf\uFFFD \uFFFD");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/linux/registry_call_filter.h"
 #include "platform/linux/registry_store.h"
+#include "platform/utf8.h"
 
 namespace quillmere::platform::registry {
 namespace {
@@ -33,35 +34,10 @@ OpenKeys& open_keys() {
   return keys;
 }
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+// A NUL-terminated name or path to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string narrow(const char16_t* text) {
-  std::string out;
-  if (!text) return out;
-  for (std::size_t i = 0; text[i]; ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
+  if (!text) return {};
+  return utf16_to_utf8_lossy(std::u16string_view(text));
 }
 
 // Splits "a\b\c" into its levels; a trailing backslash is allowed, an empty

@@ -114,46 +114,69 @@ Status ask_filter(OpenKeys& keys, RegistryOperation operation, const KeyPath& pa
   return keys.filter(RegistryCall{operation, join(path), std::move(value_name)});
 }
 
-Status open_or_create(KeyHandle parent, const char16_t* sub_key, bool create, KeyHandle* result,
-                      std::uint32_t* disposition) {
-  if (!result) return invalid_parameter;
+// One call on an open key, past the steps every call starts with.
+struct KeyCall {
+  OpenKeys& keys;
+  const KeyPath& levels;  // the sub-key's levels below the open key
+  KeyPath& path;          // the open key's path, then those levels
+  const std::string& value_name;
+  RegistryStore& store;
+  StoredKey* key;  // the open key in the store; null once it has been deleted
+};
+
+// The steps every call on an open key but the close takes first, in order: the
+// key's path from its handle, the sub-key's levels below it, the filter's
+// consent, then the store loaded under the user's file lock. `body` then
+// answers the call, with the open-key table still locked. A null `sub_key` or
+// `value_name` is the empty text.
+template <class Body>
+Status on_open_key(KeyHandle handle, const char16_t* sub_key, const char16_t* value_name,
+                   RegistryOperation operation, Body body) {
   auto& keys = open_keys();
   std::lock_guard guard(keys.mutex);
-  auto base = path_of(keys, parent);
+  auto base = path_of(keys, handle);
   if (!base) return invalid_handle;
   auto levels = split_path(sub_key);
   if (!levels) return bad_pathname;
   KeyPath path = *base;
   path.insert(path.end(), levels->begin(), levels->end());
-  if (Status refused = ask_filter(
-          keys, create ? RegistryOperation::create_key : RegistryOperation::open_key, path)) {
-    return refused;
-  }
+  const std::string name = narrow(value_name);
+  if (Status refused = ask_filter(keys, operation, path, name)) return refused;
 
   RegistryStore store(RegistryStore::default_file());
   StoreLock lock(store.file());
   if (Status status = store.load()) return status;
-  StoredKey* key = find(store.root(), *base);
-  if (!key) return key_deleted;
-  bool created = false;
-  for (const auto& level : *levels) {
-    StoredKey* next = key->find_key(level);
-    if (!next) {
-      if (!create) return file_not_found;
-      key->keys.push_back(StoredKey{level, {}, {}});
-      next = &key->keys.back();
-      created = true;
+  KeyCall call{keys, *levels, path, name, store, find(store.root(), *base)};
+  return body(call);
+}
+
+Status open_or_create(KeyHandle parent, const char16_t* sub_key, bool create, KeyHandle* result,
+                      std::uint32_t* disposition) {
+  if (!result) return invalid_parameter;
+  const auto operation = create ? RegistryOperation::create_key : RegistryOperation::open_key;
+  return on_open_key(parent, sub_key, nullptr, operation, [&](KeyCall& call) {
+    StoredKey* key = call.key;
+    if (!key) return key_deleted;
+    bool created = false;
+    for (const auto& level : call.levels) {
+      StoredKey* next = key->find_key(level);
+      if (!next) {
+        if (!create) return file_not_found;
+        key->keys.push_back(StoredKey{level, {}, {}});
+        next = &key->keys.back();
+        created = true;
+      }
+      key = next;
     }
-    key = next;
-  }
-  if (created) {
-    if (Status status = store.save()) return status;
-  }
-  *result = keys.next;
-  keys.next += 8;
-  keys.paths.emplace(*result, std::move(path));
-  if (disposition) *disposition = created ? created_new_key : opened_existing_key;
-  return success;
+    if (created) {
+      if (Status status = call.store.save()) return status;
+    }
+    *result = call.keys.next;
+    call.keys.next += 8;
+    call.keys.paths.emplace(*result, std::move(call.path));
+    if (disposition) *disposition = created ? created_new_key : opened_existing_key;
+    return success;
+  });
 }
 
 }  // namespace
@@ -177,74 +200,44 @@ Status open_key(KeyHandle parent, const char16_t* sub_key, std::uint32_t /*sam_d
 Status set_value(KeyHandle key, const char16_t* name, std::uint32_t type, const std::uint8_t* data,
                  std::uint32_t size) {
   if (size > 0 && !data) return invalid_parameter;
-  auto& keys = open_keys();
-  std::lock_guard guard(keys.mutex);
-  auto path = path_of(keys, key);
-  if (!path) return invalid_handle;
-  const std::string value_name = narrow(name);
-  if (Status refused = ask_filter(keys, RegistryOperation::set_value, *path, value_name)) {
-    return refused;
-  }
-  RegistryStore store(RegistryStore::default_file());
-  StoreLock lock(store.file());
-  if (Status status = store.load()) return status;
-  StoredKey* stored = find(store.root(), *path);
-  if (!stored) return key_deleted;
-  ValueData value{type, std::vector<std::uint8_t>(data, data + size)};
-  if (StoredValue* existing = stored->find_value(value_name)) {
-    existing->data = std::move(value);
-  } else {
-    stored->values.push_back(StoredValue{value_name, std::move(value)});
-  }
-  return store.save();
+  return on_open_key(key, nullptr, name, RegistryOperation::set_value, [&](KeyCall& call) {
+    if (!call.key) return key_deleted;
+    ValueData value{type, std::vector<std::uint8_t>(data, data + size)};
+    if (StoredValue* existing = call.key->find_value(call.value_name)) {
+      existing->data = std::move(value);
+    } else {
+      call.key->values.push_back(StoredValue{call.value_name, std::move(value)});
+    }
+    return call.store.save();
+  });
 }
 
 Status query_value(KeyHandle key, const char16_t* name, ValueData* out) {
   if (!out) return invalid_parameter;
-  auto& keys = open_keys();
-  std::lock_guard guard(keys.mutex);
-  auto path = path_of(keys, key);
-  if (!path) return invalid_handle;
-  const std::string value_name = narrow(name);
-  if (Status refused = ask_filter(keys, RegistryOperation::query_value, *path, value_name)) {
-    return refused;
-  }
-  RegistryStore store(RegistryStore::default_file());
-  StoreLock lock(store.file());
-  if (Status status = store.load()) return status;
-  StoredKey* stored = find(store.root(), *path);
-  if (!stored) return key_deleted;
-  StoredValue* value = stored->find_value(value_name);
-  if (!value) return file_not_found;
-  *out = value->data;
-  return success;
+  return on_open_key(key, nullptr, name, RegistryOperation::query_value, [&](KeyCall& call) {
+    if (!call.key) return key_deleted;
+    StoredValue* value = call.key->find_value(call.value_name);
+    if (!value) return file_not_found;
+    *out = value->data;
+    return success;
+  });
 }
 
 Status delete_tree(KeyHandle key, const char16_t* sub_key) {
-  auto& keys = open_keys();
-  std::lock_guard guard(keys.mutex);
-  auto base = path_of(keys, key);
-  if (!base) return invalid_handle;
-  auto levels = split_path(sub_key);
-  if (!levels) return bad_pathname;
-  KeyPath path = *base;
-  path.insert(path.end(), levels->begin(), levels->end());
-  if (Status refused = ask_filter(keys, RegistryOperation::delete_tree, path)) return refused;
-  RegistryStore store(RegistryStore::default_file());
-  StoreLock lock(store.file());
-  if (Status status = store.load()) return status;
-  if (levels->empty()) {
-    // No sub-key: the key itself stays, emptied of its values and sub-keys.
-    StoredKey* stored = find(store.root(), path);
-    if (!stored) return key_deleted;
-    stored->values.clear();
-    stored->keys.clear();
-    return store.save();
-  }
-  KeyPath parent_path(path.begin(), path.end() - 1);
-  StoredKey* parent = find(store.root(), parent_path);
-  if (!parent || !parent->remove_key(path.back())) return file_not_found;
-  return store.save();
+  return on_open_key(key, sub_key, nullptr, RegistryOperation::delete_tree, [](KeyCall& call) {
+    if (call.levels.empty()) {
+      // No sub-key: the key itself stays, emptied of its values and sub-keys.
+      if (!call.key) return key_deleted;
+      call.key->values.clear();
+      call.key->keys.clear();
+      return call.store.save();
+    }
+    // A sub-key under a key that is gone has no parent, like any other missing one.
+    StoredKey* parent =
+        call.key ? find(*call.key, KeyPath(call.levels.begin(), call.levels.end() - 1)) : nullptr;
+    if (!parent || !parent->remove_key(call.levels.back())) return file_not_found;
+    return call.store.save();
+  });
 }
 
 Status close_key(KeyHandle key) {

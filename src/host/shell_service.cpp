@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "host/json_text.h"
 #include "host/link_page_script.h"
 #include "host/link_patterns.h"
 
@@ -36,28 +35,8 @@ constexpr std::string_view kBodyListener = R"js(
 
 ShellService::ShellService() : ShellService(system_uri_launcher()) {}
 
-ShellService::ShellService(UriLauncher launch) : launch_(std::move(launch)) {}
-
-bool ShellService::handle(std::string_view command, const nlohmann::json& args,
-                          ReplyHandle& reply) {
-  if (command != "open") return false;
-  const auto path = args.find("path");
-  if (path == args.end() || !path->is_string()) {
-    reply.reply(CommandReply::failure("invalid args `path` for command `open`: expected a string"));
-    return true;
-  }
-  const std::string& target = path->get_ref<const std::string&>();
-  if (!shell_accepts_target(target)) {
-    reply.reply(CommandReply::failure("Not allowed to open path " + target));
-    return true;
-  }
-  if (auto failure = launch_(target)) {
-    reply.reply(CommandReply::failure(std::move(*failure)));
-    return true;
-  }
-  reply.reply(CommandReply::success(std::string(json::null)));
-  return true;
-}
+ShellService::ShellService(UriLauncher launch)
+    : LinkService({"open", "path", shell_accepts_target}, std::move(launch)) {}
 
 std::string ShellService::page_script() const { return link_page_script(kBodyListener); }
 

@@ -6,21 +6,17 @@
 #include <string_view>
 
 #include "host/link_launcher.h"
-#include "host/service.h"
+#include "host/link_service.h"
 
 namespace quillmere::host {
 
-class ShellService final : public Service {
+class ShellService final : public LinkService {
  public:
   ShellService();
   explicit ShellService(UriLauncher launch);
 
   std::string_view key() const override { return "shell"; }
-  bool handle(std::string_view command, const nlohmann::json& args, ReplyHandle& reply) override;
   std::string page_script() const override;
-
- private:
-  UriLauncher launch_;
 };
 
 }  // namespace quillmere::host

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "host/json_text.h"
 #include "host/link_page_script.h"
 #include "host/link_patterns.h"
 
@@ -35,29 +34,8 @@ constexpr std::string_view kWindowListener = R"js(
 
 UrlOpenerService::UrlOpenerService() : UrlOpenerService(system_uri_launcher()) {}
 
-UrlOpenerService::UrlOpenerService(UriLauncher launch) : launch_(std::move(launch)) {}
-
-bool UrlOpenerService::handle(std::string_view command, const nlohmann::json& args,
-                              ReplyHandle& reply) {
-  if (command != "open_url") return false;
-  const auto url = args.find("url");
-  if (url == args.end() || !url->is_string()) {
-    reply.reply(
-        CommandReply::failure("invalid args `url` for command `open_url`: expected a string"));
-    return true;
-  }
-  const std::string& address = url->get_ref<const std::string&>();
-  if (!opener_scope_allows(address)) {
-    reply.reply(CommandReply::failure("Not allowed to open url " + address));
-    return true;
-  }
-  if (auto failure = launch_(address)) {
-    reply.reply(CommandReply::failure(std::move(*failure)));
-    return true;
-  }
-  reply.reply(CommandReply::success(std::string(json::null)));
-  return true;
-}
+UrlOpenerService::UrlOpenerService(UriLauncher launch)
+    : LinkService({"open_url", "url", opener_scope_allows}, std::move(launch)) {}
 
 std::string UrlOpenerService::page_script() const { return link_page_script(kWindowListener); }
 

@@ -6,21 +6,17 @@
 #include <string_view>
 
 #include "host/link_launcher.h"
-#include "host/service.h"
+#include "host/link_service.h"
 
 namespace quillmere::host {
 
-class UrlOpenerService final : public Service {
+class UrlOpenerService final : public LinkService {
  public:
   UrlOpenerService();
   explicit UrlOpenerService(UriLauncher launch);
 
   std::string_view key() const override { return "opener"; }
-  bool handle(std::string_view command, const nlohmann::json& args, ReplyHandle& reply) override;
   std::string page_script() const override;
-
- private:
-  UriLauncher launch_;
 };
 
 }  // namespace quillmere::host

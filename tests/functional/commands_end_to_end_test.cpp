@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "commands/x11_errors.h"
+#include "support/page_events.h"
 #include "support/quillmere_instance.h"
 
 namespace {
@@ -19,16 +20,6 @@ constexpr const char* kCall = R"js(
   const done = arguments[arguments.length - 1];
   window.webkit.messageHandlers.quillmere.postMessage({ name: arguments[0], args: arguments[1] })
     .then((text) => done(text), (error) => done('posting failed: ' + error));
-)js";
-
-constexpr const char* kRecordEvents = R"js(
-  window.__seen = [];
-  const deliver = window.__QUILLMERE_EVENT__;
-  window.__QUILLMERE_EVENT__ = (name, payload) => {
-    window.__seen.push([name, payload]);
-    if (deliver) deliver(name, payload);
-  };
-  return true;
 )js";
 
 std::string shows(const std::string& text) {

@@ -3,22 +3,13 @@
 
 #include <thread>
 
+#include "support/page_events.h"
 #include "support/quillmere_instance.h"
 
 namespace {
 
 using namespace quillmere::functional;
 using namespace std::chrono_literals;
-
-constexpr const char* kRecordEvents = R"(
-  window.__seen = [];
-  const deliver = window.__QUILLMERE_EVENT__;
-  window.__QUILLMERE_EVENT__ = (name, payload) => {
-    window.__seen.push([name, payload]);
-    if (deliver) deliver(name, payload);
-  };
-  return true;
-)";
 
 class HostSingleInstance : public ::testing::Test {
  protected:

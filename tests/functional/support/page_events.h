@@ -1,0 +1,16 @@
+#pragma once
+// Script for a driven page that keeps every event the host delivers to it in
+// window.__seen as [name, payload] pairs, still passing each on to the page.
+namespace quillmere::functional {
+
+inline constexpr const char* kRecordEvents = R"js(
+  window.__seen = [];
+  const deliver = window.__QUILLMERE_EVENT__;
+  window.__QUILLMERE_EVENT__ = (name, payload) => {
+    window.__seen.push([name, payload]);
+    if (deliver) deliver(name, payload);
+  };
+  return true;
+)js";
+
+}  // namespace quillmere::functional

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "commands/x11_errors.h"
+#include "support/x11_errors.h"
 #include "support/page_events.h"
 #include "support/quillmere_instance.h"
 

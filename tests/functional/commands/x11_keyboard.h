@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "commands/x11_errors.h"
+#include "support/x11_errors.h"
 
 namespace quillmere::functional {
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "support/x11_errors.h"
+
 namespace quillmere::functional {
 namespace {
 
@@ -58,6 +60,7 @@ void walk(Display* display, Window window, const std::function<void(Window)>& vi
 
 std::vector<X11Window> windows_of(pid_t pid) {
   std::vector<X11Window> found;
+  tolerate_x_errors();
   Display* display = XOpenDisplay(nullptr);
   if (!display) return found;
   walk(display, DefaultRootWindow(display), [&](Window window) {
@@ -87,6 +90,7 @@ std::vector<X11Window> windows_of(pid_t pid) {
 }
 
 bool request_close(unsigned long window) {
+  tolerate_x_errors();
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   XEvent event{};

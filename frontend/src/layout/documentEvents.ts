@@ -4,13 +4,20 @@ import { listen, onFileDrop, type BridgeEvent, type FileDropPayload, type Unlist
 import { isMarkdownPath } from './isMarkdownPath';
 import { loadFile } from './loadFile';
 
+// Counts the re-reads started. Reads run side by side on the native side and may answer in
+// any order; only the latest one may set the text, or an earlier, older read answering last
+// would leave the document as it stood before the last save.
+let latestReload = 0;
+
 /** Re-reads the active document when the native side reports that its file changed. */
 export async function handleFileChanged(event: BridgeEvent<string>): Promise<void> {
   const { tabs, activeTabId } = useAppStore.getState();
   const tab = tabs.find((candidate) => candidate.id === activeTabId);
   if (tab === undefined || event.payload !== tab.path) return;
+  const reload = ++latestReload;
   try {
     const text = await NativeCommands.readFile(tab.path);
+    if (reload !== latestReload) return;
     // The text belongs to this tab only: a switch during the read drops it.
     if (useAppStore.getState().activeTabId !== tab.id) return;
     useAppStore.getState().updateActiveTab({ rawMarkdown: text });

@@ -249,6 +249,20 @@ describe('changes on disk', () => {
     expect(activeTab()?.rawMarkdown).toBe('# A');
   });
 
+  it('an older read that answers after a newer one does not set the text', async () => {
+    const pending: ((text: string) => void)[] = [];
+    fake.on('read_file', () => new Promise<string>((resolve) => pending.push(resolve)));
+    emit('file-changed', '/d/b.md');
+    emit('file-changed', '/d/b.md');
+    await settle();
+    expect(pending).toHaveLength(2);
+    pending[1]('# B saved');
+    await settle();
+    pending[0]('# B half-written');
+    await settle();
+    expect(activeTab()?.rawMarkdown).toBe('# B saved');
+  });
+
   it('a failed re-read keeps the text and is logged', async () => {
     delete files['/d/b.md'];
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});

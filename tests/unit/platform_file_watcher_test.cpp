@@ -170,6 +170,27 @@ TEST(FileWatcher, RelativePathIsResolvedWhenTheWatchIsSetUp) {
   EXPECT_EQ(std::filesystem::path(events[0].path), folder.path() / "rel.md");
 }
 
+// The path is compared part by part: a doubled slash or a "." part names the
+// same file, so its changes still pass.
+TEST(FileWatcher, SpellingsOfTheSamePathMatchPartByPart) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.file("sub"));
+  const auto doc = folder.write("sub/doc.md", "x");
+  const auto base = folder.path().string();
+  const std::string spellings[] = {base + "//sub/doc.md", base + "/sub//doc.md",
+                                   base + "/./sub/./doc.md", base + "/sub/.//doc.md"};
+  for (const auto& spelling : spellings) {
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    auto watcher = make_watcher(recorder);
+    ASSERT_EQ(watcher->watch(spelling), std::nullopt) << spelling;
+    mark(doc);
+    EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::modify)),
+              std::vector<FileEventKind>{FileEventKind::modify})
+        << spelling;
+    ::chmod(doc.c_str(), 0600);  // the next spelling's mark is a change again
+  }
+}
+
 TEST(FileWatcher, FolderPassesItsEntriesButNotDeeper) {
   TempFolder folder;
   std::filesystem::create_directory(folder.file("sub"));

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -27,6 +28,25 @@ std::string join(std::string_view folder, std::string_view name) {
   if (path.empty() || path.back() != '/') path.push_back('/');
   path.append(name);
   return path;
+}
+
+// `path` (absolute) with empty and "." parts left out, so that it compares
+// part by part with the folder-plus-name paths built for the events: the
+// system reports "/a/b.md" for a watch given as "/a//b.md" or "/a/./b.md".
+// ".." stays: it may step back through a symbolic link.
+std::string without_empty_parts(std::string_view path) {
+  std::string tidy;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto end = std::min(path.find('/', start), path.size());
+    const auto part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      tidy.push_back('/');
+      tidy.append(part);
+    }
+    start = end + 1;
+  }
+  return tidy.empty() ? "/" : tidy;
 }
 
 FileEventKind kind_of(std::uint32_t mask) {
@@ -121,6 +141,8 @@ class InotifyWatcher final : public FileWatcher {
     struct stat info {};
     if (::stat(resolved.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
       return std::string(neither_file_nor_folder);
+    // Checked as given ("doc.md/" is no file), compared in its tidy form.
+    resolved = without_empty_parts(resolved);
 
     std::string folder = resolved, only_path;
     if (!S_ISDIR(info.st_mode)) {

@@ -167,6 +167,14 @@ describe('the native calls of each way of opening and switching', () => {
     expect(state().tabs).toHaveLength(1);
   });
 
+  it('two opens of one path at the same time give one tab', async () => {
+    await mount();
+    const calls = await callsOf(() => Promise.all([loadFile('/d/a.md'), loadFile('/d/a.md')]));
+    expect(state().tabs.map((tab) => tab.path)).toEqual(['/d/a.md']);
+    expect(state().recentFiles).toEqual(['/d/a.md']);
+    expect(watchedAfter(calls)).toBe('/d/a.md');
+  });
+
   it('another form of the same path opens a second tab', async () => {
     files['/d/A.md'] = '# A';
     await mount();

@@ -18,6 +18,14 @@ export async function loadFile(path: string): Promise<void> {
     }
     const text = await NativeCommands.readFile(path);
     await NativeCommands.unwatchFile();
+    // Another open of this path (a double click on a link, a drop beside a later launch) may
+    // have added its tab while this one waited: show that tab rather than a second copy.
+    const added = useAppStore.getState().tabs.find((tab) => tab.path === path);
+    if (added !== undefined) {
+      useAppStore.getState().setActiveTab(added.id);
+      await NativeCommands.watchFile(path);
+      return;
+    }
     useAppStore.getState().addTab(path, text);
     useAppStore.getState().addRecentFile(path);
     await NativeCommands.watchFile(path);

@@ -50,6 +50,8 @@ describe('keys that match no row are left alone', () => {
     ['Ctrl+W with Caps Lock', { key: 'W', ctrl: true }],
     ['Ctrl+Shift+W', { key: 'W', ctrl: true, shift: true }],
     ['Ctrl+Shift+F', { key: 'F', ctrl: true, shift: true }],
+    ['Ctrl+F with Caps Lock', { key: 'F', ctrl: true }],
+    ['Ctrl+T with Caps Lock', { key: 'T', ctrl: true }],
     ['Ctrl+P with Caps Lock', { key: 'P', ctrl: true }],
     ['Ctrl+B with Caps Lock', { key: 'B', ctrl: true }],
     ['Ctrl+T without Shift', { key: 't', ctrl: true }],

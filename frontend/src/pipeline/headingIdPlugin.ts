@@ -1,4 +1,4 @@
-import type { Heading as MdastHeading, Root } from 'mdast';
+import type { Heading as MdastHeading, Nodes, Root } from 'mdast';
 import { visit } from 'unist-util-visit';
 import type { Heading } from '../store/types';
 import { makeHeadingSlug } from './headingSlug';
@@ -17,12 +17,47 @@ function headingText(node: MdastHeading): string {
   return text;
 }
 
-function uniqueSlug(slug: string, given: Set<string>): string {
-  if (!given.has(slug)) return slug;
-  for (let suffix = 1; ; suffix++) {
-    const candidate = `${slug}-${suffix}`;
-    if (!given.has(candidate)) return candidate;
+/**
+ * The ids given so far. For each slug it also keeps the last suffix taken for it, so that a
+ * document with many equal headings does not try "-1", "-2", … again for every one of them:
+ * every suffix below the kept one was already taken, and ids are never given back.
+ */
+class GivenIds {
+  private readonly given = new Set<string>();
+  private readonly lastSuffix = new Map<string, number>();
+
+  unique(slug: string): string {
+    if (!this.given.has(slug)) return this.take(slug);
+    for (let suffix = this.lastSuffix.get(slug) ?? 1; ; suffix++) {
+      const candidate = `${slug}-${suffix}`;
+      if (!this.given.has(candidate)) {
+        this.lastSuffix.set(slug, suffix);
+        return this.take(candidate);
+      }
+    }
   }
+
+  private take(slug: string): string {
+    this.given.add(slug);
+    return slug;
+  }
+}
+
+// Headings stand only in flow content; paragraphs, tables and headings hold none, so the walk
+// need not enter the (large) phrasing content below them.
+const NO_HEADINGS_BELOW = new Set<string>([
+  'paragraph',
+  'table',
+  'heading',
+  'html',
+  'code',
+  'math',
+]);
+
+function eachHeading(node: Nodes, onHeading: (heading: MdastHeading) => void): void {
+  if (node.type === 'heading') onHeading(node);
+  if (NO_HEADINGS_BELOW.has(node.type) || !('children' in node)) return;
+  for (const child of node.children) eachHeading(child, onHeading);
 }
 
 /** Gives every heading a unique id and records the document's heading list. */
@@ -30,11 +65,10 @@ export function headingIdPlugin() {
   return (tree: Root) => {
     collectedHeadings.length = 0;
     headingCounter = 0;
-    const given = new Set<string>();
-    visit(tree, 'heading', (node: MdastHeading) => {
+    const given = new GivenIds();
+    eachHeading(tree, (node) => {
       const text = headingText(node);
-      const slug = uniqueSlug(makeHeadingSlug(text) || `heading-${headingCounter}`, given);
-      given.add(slug);
+      const slug = given.unique(makeHeadingSlug(text) || `heading-${headingCounter}`);
       headingCounter += 1;
       node.data ??= {};
       node.data.hProperties ??= {};

@@ -43,6 +43,26 @@ TEST_F(HostSingleInstance, WithoutSnapALaterLaunchHandsOverAndExitsZero) {
   EXPECT_EQ(first.close_and_wait(20s), 0) << first.log();
 }
 
+TEST_F(HostSingleInstance, ArgumentsThatLookLikeToolkitOptionsAreHandedOverToo) {
+  QuillmereInstance first(home_, {});
+  ASSERT_TRUE(first.wait_for_window(20s)) << first.log();
+  auto driver = first.drive();
+  ASSERT_TRUE(driver->wait_until("return document.readyState === 'complete'", 20s));
+  ASSERT_EQ(driver->execute(kRecordEvents), true);
+
+  // The toolkit's launcher would take "--gapplication-service" for its own
+  // option (and then wait for ever) and could drop the "--".
+  QuillmereInstance later(home_,
+                          {.args = {"--gapplication-service", "--", "-v.md"}, .automation = false});
+  EXPECT_EQ(later.process().wait_for_exit(20s), 0) << later.log();
+  EXPECT_TRUE(driver->wait_until("return window.__seen.length > 0", 10s));
+  EXPECT_EQ(driver->execute("return window.__seen"),
+            nlohmann::json::parse(R"([["file-association-open","-v.md"]])"));
+
+  driver.reset();
+  EXPECT_EQ(first.close_and_wait(20s), 0) << first.log();
+}
+
 TEST_F(HostSingleInstance, WithSnapSetEveryLaunchOpensItsOwnWindow) {
   QuillmereInstance first(home_, {.snap = "", .automation = false});
   ASSERT_TRUE(first.wait_for_window(20s)) << first.log();

@@ -6,6 +6,7 @@
 #include "host/gtk/automation.h"
 #include "host/gtk/file_dialog.h"
 #include "host/gtk/navigation_guard.h"
+#include "host/handover_arguments.h"
 #include "platform/utf8.h"
 
 namespace quillmere::host {
@@ -73,8 +74,9 @@ std::optional<std::string> GtkHost::run() {
   if (g_application_get_is_remote(G_APPLICATION(application_))) {
     // Hand every argument, intact, and the working folder to the running
     // instance; it answers once its callback has returned.
+    std::vector<std::string> marked = mark_handover_arguments(raw_arguments_);
     std::vector<char*> argv;
-    for (auto& argument : raw_arguments_) argv.push_back(argument.data());
+    for (auto& argument : marked) argv.push_back(argument.data());
     argv.push_back(nullptr);
     g_application_run(G_APPLICATION(application_), static_cast<int>(argv.size() - 1), argv.data());
     return std::nullopt;
@@ -155,9 +157,10 @@ gint GtkHost::on_command_line(GApplication*, GApplicationCommandLine* command_li
   if (!self->parts_->second_instance) return 0;
   gint argc = 0;
   gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
-  std::vector<std::string> arguments;
-  for (gint i = 0; i < argc; ++i) arguments.push_back(platform::to_valid_utf8(argv[i]));
+  std::vector<std::string> arguments(argv, argv + argc);
   g_strfreev(argv);
+  arguments = unmark_handover_arguments(std::move(arguments));
+  for (auto& argument : arguments) argument = platform::to_valid_utf8(argument);
   const gchar* cwd = g_application_command_line_get_cwd(command_line);
   (*self->parts_->second_instance)(*self, std::move(arguments),
                                    cwd ? platform::to_valid_utf8(cwd) : std::string());

@@ -29,13 +29,14 @@ constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 
 struct ContextJob {
   AssetTable assets;
+  ContextBuilder build;
   std::optional<AppContext> context;
 };
 
 void* build_context(void* data) {
   auto* job = static_cast<ContextJob*>(data);
   try {
-    job->context.emplace(quillmere::config::build_app_context(std::move(job->assets)));
+    job->context.emplace(job->build(std::move(job->assets)));
   } catch (...) {
     job->context.reset();
   }
@@ -48,10 +49,12 @@ void* build_context(void* data) {
   std::_Exit(101);
 }
 
+}  // namespace
+
 // The bundle is built on a thread of its own with a large stack; the caller
 // waits for it at once.
-AppContext build_context_on_own_thread(AssetTable assets) {
-  ContextJob job{std::move(assets), std::nullopt};
+AppContext build_context_on_own_thread(AssetTable assets, ContextBuilder build) {
+  ContextJob job{std::move(assets), build, std::nullopt};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, kContextThreadStack);
@@ -65,8 +68,6 @@ AppContext build_context_on_own_thread(AssetTable assets) {
   if (!job.context) fatal("the generated application context failed to build");
   return std::move(*job.context);
 }
-
-}  // namespace
 
 bool single_instance_wanted(const char* snap_value) {
   return snap_value == nullptr || !quillmere::platform::is_valid_utf8(snap_value);
@@ -90,7 +91,8 @@ quillmere::host::AppBuilder assemble_application(bool with_guard) {
 
 int run(std::vector<std::string> arguments) {
   auto builder = assemble_application(single_instance_wanted(std::getenv("SNAP")));
-  AppContext context = build_context_on_own_thread(AssetTable::embedded());
+  AppContext context =
+      build_context_on_own_thread(AssetTable::embedded(), &quillmere::config::build_app_context);
   if (auto error = builder.run(std::move(context), std::move(arguments))) {
     fatal("error while running the application: " + *error);
   }

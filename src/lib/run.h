@@ -16,6 +16,14 @@ bool single_instance_wanted(const char* snap_value);
 // order, the command hook and the start-up hook.
 quillmere::host::AppBuilder assemble_application(bool with_guard);
 
+using ContextBuilder = quillmere::host::AppContext (*)(quillmere::host::AssetTable);
+
+// Runs `build` on a thread of its own with an 8 MiB stack and waits for it.
+// A `build` that throws ends the process with status 101 after one line on
+// standard error.
+quillmere::host::AppContext build_context_on_own_thread(quillmere::host::AssetTable assets,
+                                                        ContextBuilder build);
+
 // Runs the application; the exit status of the process (0, or 101 after one
 // line on standard error).
 int run(std::vector<std::string> arguments);

@@ -1,6 +1,10 @@
 // Start-up assembly: SNAP decides the guard; the guard comes first, then the
 // services in their fixed order; the bundle has the window and permissions.
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <stdexcept>
+#include <thread>
 
 #include "config/build_app_context.h"
 #include "config/window_icon.h"
@@ -72,6 +76,37 @@ TEST(HostAssembly, ThePageIsGrantedTheStoreShellAndOpenerCallsOnWindowMainOnly) 
     EXPECT_TRUE(permissions.admit(key, "main", false)) << key;
   }
   EXPECT_TRUE(permissions.admit("plugin:fs|read_file", "main", true));
+}
+
+// What the context-creation thread saw of itself.
+std::thread::id g_builder_thread;
+std::size_t g_builder_stack = 0;
+
+quillmere::host::AppContext build_recording_the_thread(quillmere::host::AssetTable assets) {
+  g_builder_thread = std::this_thread::get_id();
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+    pthread_attr_getstacksize(&attributes, &g_builder_stack);
+    pthread_attr_destroy(&attributes);
+  }
+  return quillmere::config::build_app_context(std::move(assets));
+}
+
+quillmere::host::AppContext build_that_fails(quillmere::host::AssetTable) {
+  throw std::runtime_error("broken bundle");
+}
+
+TEST(HostAssembly, TheBundleIsBuiltOnAThreadOfItsOwnWithAn8MiBStack) {
+  const auto context = quillmere_lib::build_context_on_own_thread({}, &build_recording_the_thread);
+  EXPECT_EQ(context.config.identifier, "com.quillmere.app");
+  EXPECT_NE(g_builder_thread, std::this_thread::get_id());
+  EXPECT_GE(g_builder_stack, 8u * 1024 * 1024);
+}
+
+TEST(HostAssemblyDeathTest, ABundleThatFailsToBuildEndsWith101AfterOneLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(quillmere_lib::build_context_on_own_thread({}, &build_that_fails),
+              ::testing::ExitedWithCode(101), "^[^\n]+\n$");
 }
 
 TEST(HostAssembly, VersionTextsParseStrictly) {

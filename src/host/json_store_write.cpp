@@ -30,13 +30,23 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
+// A store file that is a link to a file kept elsewhere is replaced where it
+// lives, so the link stays (renaming over the link would turn it into a copy).
+std::filesystem::path file_behind_links(const std::filesystem::path& target) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(target, error)) return target;
+  auto resolved = std::filesystem::canonical(target, error);
+  return error ? target : resolved;
+}
+
 }  // namespace
 
-std::optional<std::string> replace_store_file(const std::filesystem::path& target,
+std::optional<std::string> replace_store_file(const std::filesystem::path& link_or_file,
                                               std::string_view content) {
   std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
-  if (error) return failure("failed to create folder", target.parent_path(), error.value());
+  std::filesystem::create_directories(link_or_file.parent_path(), error);
+  if (error) return failure("failed to create folder", link_or_file.parent_path(), error.value());
+  const std::filesystem::path target = file_behind_links(link_or_file);
 
   // Renaming over a file needs no write permission on the file itself, so the
   // user's read-only mark is honoured here. The mode bits are checked, not

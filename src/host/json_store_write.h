@@ -9,8 +9,9 @@
 namespace quillmere::host {
 
 // Creates the folder when missing, writes `content` to a temporary file beside
-// `target`, flushes it to disk and renames it over `target`. A target the user
-// made read-only is left alone and refused. Nothing on success, else the message.
+// `target` (beside the file it links to, when it is a link), flushes it to disk
+// and renames it over that file. A target the user made read-only is left alone
+// and refused. Nothing on success, else the message.
 std::optional<std::string> replace_store_file(const std::filesystem::path& target,
                                               std::string_view content);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "host/json_store_folder.h"
 #include "json_store_test_support.h"
@@ -96,6 +97,36 @@ TEST(JsonStoreService, ASaveKeepsTheFilesPermissions) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.app_folder()),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// A user who keeps the settings elsewhere and links store.json to them keeps
+// the link: the save lands in the linked file, not over the link.
+TEST(JsonStoreService, ASaveThroughALinkedFileKeepsTheLink) {
+  StoreFolder folder;
+  const auto kept = folder.data_home() / "dotfiles" / "quillmere.json";
+  std::filesystem::create_directories(kept.parent_path());
+  std::ofstream(kept, std::ios::binary) << R"({"theme":{"value":"dark"}})";
+  std::filesystem::create_directories(folder.app_folder());
+  std::filesystem::create_symlink("../dotfiles/quillmere.json", folder.store_file());
+
+  auto service = folder.service();
+  const auto rid = load_store(service);
+  EXPECT_EQ(call(service, "get", {{"rid", rid}, {"key", "theme"}}).body,
+            R"([{"value":"dark"},true])");
+  ASSERT_TRUE(
+      call(service, "set", {{"rid", rid}, {"key", "theme"}, {"value", {{"value", "light"}}}}).ok);
+  ASSERT_TRUE(call(service, "save", {{"rid", rid}}).ok);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.store_file()));
+  const std::string expected = "{\n  \"theme\": {\n    \"value\": \"light\"\n  }\n}";
+  EXPECT_EQ(folder.read_store(), expected);
+  // No temporary file is left in either folder.
+  for (const auto& dir : {folder.app_folder(), kept.parent_path()}) {
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1)
+        << dir;
+  }
 }
 
 TEST(JsonStoreService, RefusesNamesOutsideTheDataFolder) {

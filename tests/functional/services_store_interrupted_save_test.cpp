@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,10 @@ TEST(StoreSaverChild, DISABLED_SavesForever) {
 pid_t start_saver(const std::filesystem::path& store) {
   const pid_t child = ::fork();
   if (child == 0) {
+    // The saver never stops by itself: it must not outlive a test that was
+    // killed (a time-out) before it could kill the saver.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1) ::_exit(127);
     ::setenv(kSaverVariable, store.c_str(), 1);
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, STDOUT_FILENO);

@@ -82,6 +82,196 @@ describe('top bar', () => {
     ]);
   });
 
+  it('uses the class lists, icons and tooltips of every other frame and search bar element', async () => {
+    const { page } = await openPage(env, { files });
+    const [a, b] = ['/docs/note-0.md', '/docs/note-1.md'];
+    await openDocuments(page, [a, b]);
+    await page.keyboard.press('Control+f');
+    await page.keyboard.type('text');
+    const BAR = 'main > div.absolute';
+    const GROUP = `${BAR} > div`;
+    // Each element: its classes, then its own icon's classes and size, and its tooltip.
+    const describe = (selector, index = 0) =>
+      page
+        .locator(selector)
+        .nth(index)
+        .evaluate((element) => {
+          const icon = element.matches('svg') ? element : element.querySelector(':scope > svg');
+          return [
+            element.getAttribute('class'),
+            icon?.getAttribute('class') ?? null,
+            icon?.getAttribute('width') ?? null,
+            element.getAttribute('title'),
+          ];
+        });
+    const BUTTON = 'p-1.5 rounded hover:bg-[var(--tab-hover)] text-[var(--text-color)]';
+    const SEPARATOR = 'w-px h-5 bg-[var(--border-color)] shrink-0';
+    const TOOL_SEPARATOR = 'w-px h-4 bg-[var(--border-color)] mx-0.5';
+    const SIZE = 'p-1 hover:bg-[var(--hover-bg)] text-[var(--text-color)]';
+    const STEP = 'p-1 hover:bg-[var(--hover-bg)] rounded text-gray-500';
+    const CLOSE = 'p-0.5 rounded transition-opacity hover:bg-[var(--hover-bg)]';
+    const cases = [
+      [
+        [`${TOP_BAR} > button`],
+        [
+          'p-2 hover:bg-[var(--tab-hover)] transition-colors shrink-0',
+          'lucide lucide-menu',
+          '16',
+          'Toggle Sidebar (Ctrl+B)',
+        ],
+      ],
+      [
+        [`${TOP_BAR} > div.w-px`, 0],
+        [SEPARATOR, null, null, null],
+      ],
+      [
+        [`${TOP_BAR} > div.w-px`, 1],
+        [SEPARATOR, null, null, null],
+      ],
+      [
+        [`${TOP_BAR} > div:nth-child(3)`],
+        ['flex-1 flex items-end overflow-x-auto tab-scroll-hide', null, null, null],
+      ],
+      [[`${TAB(a)} > span`], ['truncate flex-1 text-xs', null, null, null]],
+      [
+        [`${TAB(a)} > button`],
+        [
+          `${CLOSE} opacity-0 group-hover:opacity-60 hover:!opacity-100`,
+          'lucide lucide-x',
+          '12',
+          null,
+        ],
+      ],
+      [
+        [`${TAB(b)} > button`],
+        [`${CLOSE} opacity-40 hover:opacity-100`, 'lucide lucide-x', '12', null],
+      ],
+      [
+        ['#root > div > div:nth-child(2)'],
+        ['flex flex-1 overflow-hidden relative', null, null, null],
+      ],
+      [[TOOLBAR], ['flex items-center gap-1 px-2 shrink-0', null, null, null]],
+      [
+        [`${TOOLBAR} > button`, 0],
+        [BUTTON, 'lucide lucide-folder-open', '16', 'Open File (Ctrl+O)'],
+      ],
+      [
+        [`${TOOLBAR} > button`, 1],
+        [BUTTON, 'lucide lucide-search', '16', 'Search (Ctrl+F)'],
+      ],
+      [
+        [`${TOOLBAR} > button`, 2],
+        [BUTTON, 'lucide lucide-moon', '16', 'Toggle Theme (Ctrl+Shift+T)'],
+      ],
+      [
+        [`${TOOLBAR} > button`, 3],
+        [BUTTON, 'lucide lucide-info', '16', 'About Quillmere'],
+      ],
+      [
+        [`${TOOLBAR} > div.w-px`, 0],
+        [TOOL_SEPARATOR, null, null, null],
+      ],
+      [
+        [`${TOOLBAR} > div.w-px`, 1],
+        [TOOL_SEPARATOR, null, null, null],
+      ],
+      [
+        [`${TOOLBAR} > div.w-px`, 2],
+        [TOOL_SEPARATOR, null, null, null],
+      ],
+      [
+        [`${TOOLBAR} > div.flex`],
+        [
+          'flex items-center bg-[var(--bg-color)] rounded border border-[var(--border-color)]',
+          null,
+          null,
+          null,
+        ],
+      ],
+      [
+        [`${TOOLBAR} > div.flex > button`, 0],
+        [
+          `${SIZE} border-r border-[var(--border-color)]`,
+          'lucide lucide-zoom-out',
+          '14',
+          'Decrease Font Size (Ctrl+-)',
+        ],
+      ],
+      [
+        [`${TOOLBAR} > div.flex > button`, 1],
+        [
+          `${SIZE} border-r border-[var(--border-color)] font-medium text-[10px] px-2`,
+          null,
+          null,
+          'Reset Font Size (Ctrl+0)',
+        ],
+      ],
+      [
+        [`${TOOLBAR} > div.flex > button`, 2],
+        [SIZE, 'lucide lucide-zoom-in', '14', 'Increase Font Size (Ctrl+=)'],
+      ],
+      [
+        [BAR],
+        [
+          'absolute top-0 right-8 z-10 bg-[var(--sidebar-bg)] border border-t-0 border-[var(--border-color)] rounded-b-md shadow-lg p-2 flex items-center space-x-2',
+          'lucide lucide-search text-gray-500',
+          '16',
+          null,
+        ],
+      ],
+      [
+        [`${BAR} > input`],
+        [
+          'bg-transparent border-none outline-none text-sm w-48 text-[var(--text-color)]',
+          null,
+          null,
+          null,
+        ],
+      ],
+      [[`${BAR} > span`], ['text-xs text-gray-500 min-w-[40px] text-center', null, null, null]],
+      [
+        [GROUP],
+        [
+          'flex items-center space-x-1 border-l border-[var(--border-color)] pl-2',
+          null,
+          null,
+          null,
+        ],
+      ],
+      [
+        [`${GROUP} > button`, 0],
+        [
+          'p-1 rounded text-xs font-medium hover:bg-[var(--hover-bg)] text-gray-500',
+          null,
+          null,
+          'Match Case',
+        ],
+      ],
+      [
+        [`${GROUP} > button`, 1],
+        [STEP, 'lucide lucide-chevron-up', '16', null],
+      ],
+      [
+        [`${GROUP} > button`, 2],
+        [STEP, 'lucide lucide-chevron-down', '16', null],
+      ],
+      [
+        [`${GROUP} > button`, 3],
+        [`${STEP} ml-1`, 'lucide lucide-x', '16', null],
+      ],
+    ];
+    for (const [[selector, index], expected] of cases) {
+      assert.deepEqual(await describe(selector, index), expected, selector);
+    }
+    assert.equal(await page.locator(`${BAR} > input`).getAttribute('type'), 'text');
+    assert.equal(await page.locator(`${GROUP} > button`).first().textContent(), 'Aa');
+    await page.getByTitle('Match Case').click();
+    assert.equal(
+      await page.getByTitle('Match Case').getAttribute('class'),
+      'p-1 rounded text-xs font-medium bg-[var(--link-color)] text-white',
+    );
+  });
+
   it('the font-size buttons step by 2 within 12 to 28 and label the size', async () => {
     const { page } = await openPage(env, { files });
     const reset = page.getByTitle('Reset Font Size (Ctrl+0)');
@@ -211,6 +401,45 @@ describe('themes', () => {
       await page.locator('[title="Toggle Theme (Ctrl+Shift+T)"] svg').getAttribute('class'),
       'lucide lucide-sun',
     );
+  });
+
+  it('defines every theme variable of both sets', async () => {
+    const { page } = await openPage(env, { files });
+    const NAMES = [
+      '--bg-color',
+      '--text-color',
+      '--sidebar-bg',
+      '--code-bg',
+      '--blockquote-border',
+      '--link-color',
+      '--border-color',
+      '--hover-bg',
+      '--base-font-size',
+      '--tab-bar-bg',
+      '--tab-bg',
+      '--tab-hover',
+      '--tab-active-border',
+    ];
+    const variables = (theme) =>
+      page.evaluate(
+        ([names, value]) => {
+          document.documentElement.dataset.theme = value;
+          document.documentElement.style.removeProperty('--base-font-size');
+          const style = getComputedStyle(document.documentElement);
+          return names.map((name) => style.getPropertyValue(name).trim());
+        },
+        [NAMES, theme],
+      );
+    // prettier-ignore
+    assert.deepEqual(await variables('light'), [
+      '#fff', '#1a1a2e', '#f5f5f5', '#f8f8f8', '#e0e0e0', '#2563eb', '#e5e7eb', '#eaeaea',
+      '16px', '#e8e8e8', '#e0e0e0', '#d4d4d4', '#2563eb',
+    ]);
+    // prettier-ignore
+    assert.deepEqual(await variables('dark'), [
+      '#1e1e2e', '#cdd6f4', '#181825', '#313244', '#45475a', '#89b4fa', '#313244', '#45475a',
+      '16px', '#11111b', '#181825', '#1e1e2e', '#89b4fa',
+    ]);
   });
 
   it('a theme value other than dark shows the light set', async () => {

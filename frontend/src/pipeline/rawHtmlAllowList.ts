@@ -1,29 +1,33 @@
-import type { Element, Root } from 'hast';
+import type { Element, Nodes, Root } from 'hast';
 import { raw } from 'hast-util-raw';
 import { sanitize } from 'hast-util-sanitize';
-import { visit } from 'unist-util-visit';
 import { allowListSchema } from './allowListSchema';
 import { isAllowedUrl, type UrlAttribute } from './urlPolicy';
 
 const URL_ATTRIBUTES: UrlAttribute[] = ['href', 'src', 'cite'];
 
-function hasRawPieces(tree: Root): boolean {
-  let found = false;
-  visit(tree, 'raw', () => {
-    found = true;
-    return false;
-  });
-  return found;
+// The two walks below are plain loops: they run over every node of large documents, and the
+// general visitor's per-node bookkeeping (ancestor lists, closures) costs several times more.
+
+function hasRawPieces(node: Nodes): boolean {
+  if (node.type === 'raw') return true;
+  if (!('children' in node)) return false;
+  for (const child of node.children) if (hasRawPieces(child)) return true;
+  return false;
 }
 
-function dropUnsafeUrls(tree: Root): void {
-  visit(tree, 'element', (node: Element) => {
-    for (const attribute of URL_ATTRIBUTES) {
-      const value = node.properties[attribute];
-      if (value === undefined || value === null) continue;
-      if (!isAllowedUrl(attribute, String(value))) delete node.properties[attribute];
-    }
-  });
+function dropUnsafeUrls(node: Nodes): void {
+  if (node.type === 'element') dropUnsafeUrlsOf(node);
+  if (!('children' in node)) return;
+  for (const child of node.children) dropUnsafeUrls(child);
+}
+
+function dropUnsafeUrlsOf(node: Element): void {
+  for (const attribute of URL_ATTRIBUTES) {
+    const value = node.properties[attribute];
+    if (value === undefined || value === null) continue;
+    if (!isAllowedUrl(attribute, String(value))) delete node.properties[attribute];
+  }
 }
 
 /**

@@ -56,6 +56,9 @@ function scratchEnvironment() {
     XDG_CACHE_HOME: join(scratch, 'cache'),
     XDG_CONFIG_HOME: join(scratch, 'config'),
     QUILLMERE_OPEN_LOG: join(scratch, 'opened.log'),
+    // The GL shader cache is written by the web view's helper processes, which can outlive
+    // the window by a moment; without it the scratch folder is ours alone.
+    MESA_SHADER_CACHE_DISABLE: 'true',
   };
   for (const name of ['XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) {
     mkdirSync(env[name], { recursive: true });
@@ -88,10 +91,16 @@ before(() => {
 });
 
 after(() => {
-  // The web view's helper processes may still be writing their caches as the window goes.
+  // Clean-up is best effort: the web view's helper processes may still be writing their
+  // caches as the window goes, and a leftover temporary folder is no test failure.
   const removal = { recursive: true, force: true, maxRetries: 10, retryDelay: 200 };
-  rmSync(folder, removal);
-  rmSync(scratch, removal);
+  for (const path of [folder, scratch]) {
+    try {
+      rmSync(path, removal);
+    } catch (error) {
+      console.warn(`could not remove ${path}: ${error.message}`);
+    }
+  }
 });
 
 const headingText = () => document.querySelector('.markdown-body h1')?.textContent ?? null;

@@ -96,6 +96,9 @@ export async function launchQuillmere({
     XDG_DATA_HOME: path.join(scratch, 'data'),
     XDG_CACHE_HOME: path.join(scratch, 'cache'),
     XDG_CONFIG_HOME: path.join(scratch, 'config'),
+    // The web view's helper processes can outlive the window by a moment; without a GL
+    // shader cache they leave nothing behind in the scratch folder.
+    MESA_SHADER_CACHE_DISABLE: 'true',
     ...env,
     QUILLMERE_AUTOMATION: '1',
     WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
@@ -133,9 +136,14 @@ export async function launchQuillmere({
     return reply.value;
   }
 
+  // Removing the scratch folder is best effort: a leftover temporary folder is no failure.
   const cleanUp = () => {
     driver.kill();
-    rmSync(scratch, { recursive: true, force: true });
+    try {
+      rmSync(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (error) {
+      console.warn(`could not remove ${scratch}: ${error.message}`);
+    }
   };
 
   let sessionId;

@@ -121,7 +121,9 @@ TEST_F(HostWindow, NeverLeavesItsOriginNorOpensASecondWindow) {
   EXPECT_EQ(windows_of(app_->process().pid()).size(), 1u);
 
   // A path on the page's own origin loads the page afresh.
-  driver_->execute("location.href = '/other.md'; return null;");
+  // Navigating after the script has answered: an unload while the driver still waits for
+  // the answer is reported as a lost frame.
+  driver_->execute("setTimeout(() => { location.href = '/other.md'; }, 50); return null;");
   EXPECT_TRUE(driver_->wait_until(
       "return location.href === 'quillmere://app/other.md' && document.readyState === 'complete'"
       " && document.getElementById('root') !== null",

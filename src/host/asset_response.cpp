@@ -4,35 +4,16 @@
 #include <vector>
 
 #include "host/media_type.h"
+#include "host/percent_decoding.h"
 #include "platform/utf8.h"
 
 namespace quillmere::host {
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A "%" not followed by two hex digits stays as it is.
+// A "%" not followed by two hex digits stays as it is; bytes that do not form
+// UTF-8 become U+FFFD.
 std::string percent_decode(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        bytes.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    bytes.push_back(text[i]);
-  }
-  return platform::to_valid_utf8(bytes);
+  return platform::to_valid_utf8(percent_decode_lenient(text));
 }
 
 // The path as requested: without query, fragment, origin, one trailing "/"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/json_text.h"
+#include "host/percent_decoding.h"
 #include "platform/utf8.h"
 
 namespace quillmere::host {
@@ -39,13 +40,6 @@ std::string with_paths(std::string_view type, const std::vector<std::string>& pa
   return out + '}';
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string drag_enter_payload(const std::vector<std::string>& paths, DropPosition at) {
@@ -80,20 +74,7 @@ std::vector<std::string> paths_from_uri_list(std::string_view uri_list) {
     const auto host = line.substr(0, slash);
     if (!host.empty() && host != "localhost") continue;
     line.remove_prefix(slash);
-    std::string path;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '%' && i + 1 < line.size()) {
-        const int high = hex_value(line[i + 1]);
-        const int low = i + 2 < line.size() ? hex_value(line[i + 2]) : -1;
-        if (high >= 0 && low >= 0) {
-          path.push_back(static_cast<char>(high * 16 + low));
-          i += 2;
-          continue;
-        }
-      }
-      path.push_back(line[i]);
-    }
-    paths.push_back(std::move(path));
+    paths.push_back(percent_decode_lenient(line));
   }
   return paths;
 }

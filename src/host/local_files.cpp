@@ -7,6 +7,8 @@
 #include <iterator>
 #include <optional>
 
+#include "host/percent_decoding.h"
+
 namespace quillmere::host {
 namespace {
 
@@ -31,33 +33,6 @@ LocalFileResponse refusal(int status, std::string reason) {
   return {status, "text/plain", std::move(reason), {}};
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Nothing when an escape is malformed or the path would hold a NUL byte.
-std::optional<std::string> percent_decode(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      c = static_cast<char>(high * 16 + low);
-      i += 2;
-    }
-    if (c == '\0') return std::nullopt;
-    decoded += c;
-  }
-  return decoded;
-}
-
 }  // namespace
 
 std::string_view local_image_type(std::string_view path) {
@@ -75,7 +50,7 @@ std::string_view local_image_type(std::string_view path) {
 LocalFileResponse serve_local_file(std::string_view encoded_path) {
   namespace fs = std::filesystem;
   if (!encoded_path.empty() && encoded_path.front() == '/') encoded_path.remove_prefix(1);
-  const auto decoded = percent_decode(encoded_path);
+  const auto decoded = percent_decode_strict(encoded_path);
   if (!decoded) return refusal(403, "malformed local file address");
   const fs::path path{*decoded};
   // Relative sources are resolved by the page against the document's folder;

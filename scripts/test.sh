@@ -16,7 +16,8 @@ echo "== page tests"
 
 if [ -f frontend/e2e/run.sh ]; then
   echo "== browser and end-to-end tests"
-  bash frontend/e2e/run.sh
+  # The page build that was just compiled into the executable.
+  QUILLMERE_E2E_DIST="$PWD/frontend/dist" bash frontend/e2e/run.sh
 fi
 
 if [ -f tests/windows/run.sh ]; then

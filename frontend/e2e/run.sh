@@ -5,15 +5,20 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$(cd .. && pwd)
 
-# The page is built into a folder of its own, so that a build of dist/ running beside this
-# one is never read half-written.
+# QUILLMERE_E2E_DIST names a page already built (scripts/test.sh passes the one it compiled
+# into the executable). Without it the page is built into a folder of its own, so that a build
+# of dist/ running beside this one is never read half-written.
 if [ -z "${QUILLMERE_E2E_DIST:-}" ]; then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   export QUILLMERE_E2E_DIST=$scratch/dist
-fi
-echo "== building the page into $QUILLMERE_E2E_DIST"
-if ! npx vite build --logLevel warn --outDir "$QUILLMERE_E2E_DIST" --emptyOutDir; then
+  echo "== building the page into $QUILLMERE_E2E_DIST"
+  if ! npx vite build --logLevel warn --outDir "$QUILLMERE_E2E_DIST" --emptyOutDir; then
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+elif [ ! -f "$QUILLMERE_E2E_DIST/index.html" ]; then
+  echo "QUILLMERE_E2E_DIST=$QUILLMERE_E2E_DIST holds no built page"
   echo "0 passed, 1 failed"
   exit 1
 fi

@@ -1,9 +1,9 @@
 import { useState } from 'react';
 import { FolderOpen, Info, Moon, Search, Sun, ZoomIn, ZoomOut } from 'lucide-react';
 import { useAppStore } from '../store';
-import AboutDialog from '../dialogs/AboutDialog';
-import { handleOpenFile } from './loadFile';
-import { DEFAULT_FONT_SIZE, largerFontSize, smallerFontSize, toggledTheme } from './shortcuts';
+import { AboutDialog } from '../dialogs';
+import { handleOpenFile } from '../documents';
+import { DEFAULT_FONT_SIZE, largerFontSize, smallerFontSize, toggledTheme } from '../settings';
 
 const BUTTON = 'p-1.5 rounded hover:bg-[var(--tab-hover)] text-[var(--text-color)]';
 const SEPARATOR = 'w-px h-4 bg-[var(--border-color)] mx-0.5';

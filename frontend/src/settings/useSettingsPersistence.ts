@@ -1,6 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { useAppStore } from '../store/appStore';
-import type { Theme } from '../store/types';
+import { useAppStore, type Theme } from '../store';
 import { markSettingsLoadFinished, useSettingsWritable } from './loadGate';
 import { writeSetting } from './settingsStore';
 import { loadStoredSettings } from './storedSettings';

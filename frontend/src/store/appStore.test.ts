@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { initialAppFields, useAppStore } from './appStore';
-import type { Heading } from './types';
+import type { Heading } from '../pipeline';
 
 const store = () => useAppStore.getState();
 

@@ -1,11 +1,6 @@
-export type Theme = 'light' | 'dark';
+import type { Heading } from '../pipeline';
 
-/** One heading of a document, in document order; `id` is the heading element's id. */
-export interface Heading {
-  level: number;
-  text: string;
-  id: string;
-}
+export type Theme = 'light' | 'dark';
 
 /** One open document. */
 export interface Tab {

@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { useAppStore } from '../store';
 import { convertFileSrc, open as openWithShell } from '../host';
-import { loadFile } from '../layout/loadFile';
+import { loadFile } from '../documents';
 import { markSearchMatches } from './searchMarking';
 import { useSearchOptions } from './searchOptions';
 import { scrollToCurrentMatch, syncSearchMatches } from './searchBookkeeping';

@@ -1,7 +1,6 @@
 import { useEffect, useRef } from 'react';
-import { useAppStore } from '../store/appStore';
-import { collectedHeadings } from './headingIdPlugin';
-import { markdownProcessor } from './markdownProcessor';
+import { renderMarkdown } from '../pipeline';
+import { useAppStore } from '../store';
 
 /** Renders the active document's text into the active tab whenever the text or the tab changes. */
 export function useMarkdownRenderer(): void {
@@ -15,12 +14,10 @@ export function useMarkdownRenderer(): void {
     renderSequence.current += 1;
     const run = renderSequence.current;
     if (rawMarkdown !== '') {
-      markdownProcessor.process(rawMarkdown).then(
-        (file) => {
+      renderMarkdown(rawMarkdown).then(
+        ({ html, headings }) => {
           if (run !== renderSequence.current) return;
-          useAppStore
-            .getState()
-            .updateActiveTab({ renderedHTML: String(file), headings: [...collectedHeadings] });
+          useAppStore.getState().updateActiveTab({ renderedHTML: html, headings });
         },
         (error: unknown) => {
           console.error('Failed to process markdown', error);

@@ -1,6 +1,12 @@
 import { useAppStore } from '../store';
-import { NativeCommands } from '../settings';
-import { listen, onFileDrop, type BridgeEvent, type FileDropPayload, type Unlisten } from '../host';
+import {
+  NativeCommands,
+  listen,
+  onFileDrop,
+  type BridgeEvent,
+  type FileDropPayload,
+  type Unlisten,
+} from '../host';
 import { isMarkdownPath } from './isMarkdownPath';
 import { loadFile } from './loadFile';
 

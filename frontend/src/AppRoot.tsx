@@ -21,14 +21,12 @@ export default function AppRoot() {
   useSettingsPersistence();
   useRecentFilesPersistence();
   useMarkdownRenderer();
-  const {
-    activeTabId,
-    sidebarVisible,
-    searchVisible,
-    showSetDefault,
-    setSidebarVisible,
-    setShowSetDefault,
-  } = useAppStore();
+  const activeTabId = useAppStore((state) => state.activeTabId);
+  const sidebarVisible = useAppStore((state) => state.sidebarVisible);
+  const searchVisible = useAppStore((state) => state.searchVisible);
+  const showSetDefault = useAppStore((state) => state.showSetDefault);
+  const setSidebarVisible = useAppStore((state) => state.setSidebarVisible);
+  const setShowSetDefault = useAppStore((state) => state.setShowSetDefault);
 
   useEffect(() => subscribeDocumentEvents(), []);
 

@@ -49,7 +49,7 @@ const state = () => useAppStore.getState();
 const activeTab = () => state().tabs.find((tab) => tab.id === state().activeTabId);
 
 beforeEach(async () => {
-  useAppStore.setState({ ...initialAppFields, tabs: [], headings: [], recentFiles: [] });
+  useAppStore.setState({ ...initialAppFields, tabs: [], recentFiles: [] });
   files = { '/d/a.md': '# A', '/d/b.md': '# B', '/d/c.md': '# C', '/d/notes.txt': 'plain' };
   initialFile = null;
   fake = installFakeNative()

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import type { Heading, RenderedDocument } from '../pipeline';
-import { initialAppFields, useAppStore } from '../store';
+import { initialAppFields, selectActiveTab, useAppStore } from '../store';
 
 // The pipeline is replaced by one whose runs finish when the test says so.
 const pending: {
@@ -27,6 +27,7 @@ function Harness() {
 
 let root: Root;
 const store = () => useAppStore.getState();
+const active = () => selectActiveTab(store());
 
 async function finish(index: number, html: string, headings: Heading[] = []) {
   await act(async () => pending[index].resolve({ html, headings }));
@@ -34,7 +35,7 @@ async function finish(index: number, html: string, headings: Heading[] = []) {
 
 beforeEach(async () => {
   pending.length = 0;
-  useAppStore.setState({ ...initialAppFields, tabs: [], headings: [], recentFiles: [] });
+  useAppStore.setState({ ...initialAppFields, tabs: [], recentFiles: [] });
   root = createRoot(document.createElement('div'));
   await act(async () => root.render(<Harness />));
 });
@@ -50,8 +51,8 @@ describe('useMarkdownRenderer', () => {
     expect(pending.map((p) => p.text)).toEqual(['# A']);
     const headings = [{ level: 1, text: 'A', id: 'a' }];
     await finish(0, '<h1 id="a">A</h1>', headings);
-    expect(store().renderedHTML).toBe('<h1 id="a">A</h1>');
-    expect(store().headings).toEqual(headings);
+    expect(active().renderedHTML).toBe('<h1 id="a">A</h1>');
+    expect(active().headings).toEqual(headings);
     expect(store().tabs[0].renderedHTML).toBe('<h1 id="a">A</h1>');
   });
 
@@ -69,7 +70,7 @@ describe('useMarkdownRenderer', () => {
     await act(async () => store().updateActiveTab({ rawMarkdown: '' }));
     expect(pending).toHaveLength(1);
     await finish(0, '<p>old</p>');
-    expect(store().renderedHTML).toBe('');
+    expect(active().renderedHTML).toBe('');
     expect(store().tabs[0].renderedHTML).toBe('');
   });
 
@@ -87,7 +88,7 @@ describe('useMarkdownRenderer', () => {
     const failure = new Error('boom');
     await act(async () => pending[1].reject(failure));
     expect(error).toHaveBeenCalledWith('Failed to process markdown', failure);
-    expect(store().renderedHTML).toBe('<p>one</p>');
+    expect(active().renderedHTML).toBe('<p>one</p>');
   });
 
   it('starts no run when neither the text nor the tab changed', async () => {

@@ -1,10 +1,10 @@
 import { useEffect, useRef } from 'react';
 import { renderMarkdown } from '../pipeline';
-import { useAppStore } from '../store';
+import { selectActiveTab, useAppStore } from '../store';
 
 /** Renders the active document's text into the active tab whenever the text or the tab changes. */
 export function useMarkdownRenderer(): void {
-  const rawMarkdown = useAppStore((state) => state.rawMarkdown);
+  const rawMarkdown = useAppStore((state) => selectActiveTab(state).rawMarkdown);
   const activeTabId = useAppStore((state) => state.activeTabId);
   // Number of the latest run; a result whose number is no longer the latest is dropped, so it
   // can land neither in another tab nor over an emptied text.

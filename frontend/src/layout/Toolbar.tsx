@@ -15,7 +15,12 @@ interface ToolbarProps {
 }
 
 export default function Toolbar({ loadFile }: ToolbarProps) {
-  const { theme, fontSize, searchVisible, setTheme, setFontSize, setSearchVisible } = useAppStore();
+  const theme = useAppStore((state) => state.theme);
+  const fontSize = useAppStore((state) => state.fontSize);
+  const searchVisible = useAppStore((state) => state.searchVisible);
+  const setTheme = useAppStore((state) => state.setTheme);
+  const setFontSize = useAppStore((state) => state.setFontSize);
+  const setSearchVisible = useAppStore((state) => state.setSearchVisible);
   const [aboutOpen, setAboutOpen] = useState(false);
 
   return (

@@ -1,4 +1,7 @@
-/** The page's copy of the native test: the path ends in .md, .mdx or .markdown, any case. */
+import { MARKDOWN_SUFFIXES } from './markdownSuffixes';
+
+/** The page's copy of the native test: the lower-cased path ends in one of the suffixes. */
 export function isMarkdownPath(path: string): boolean {
-  return /\.(md|mdx|markdown)$/.test(path.toLowerCase());
+  const lowerCased = path.toLowerCase();
+  return MARKDOWN_SUFFIXES.some((suffix) => lowerCased.endsWith(suffix));
 }

@@ -1,5 +1,5 @@
 import { expect, it } from 'vitest';
-import { productVersion, readProductVersion } from './productVersion';
+import { productVersion, readProductVersion } from './vite.config';
 
 it.each([
   ['project(quillmere VERSION 1.0.5 LANGUAGES C CXX ASM)', '1.0.5'],

@@ -1,11 +1,10 @@
 // The About box: product, version, the default-app button, the open document's statistics
 // and the maker's details.
 import { useMemo, type MouseEvent } from 'react';
-import { X } from 'lucide-react';
 import { openUrl } from '../host';
 import { useAppStore } from '../store';
 import { aboutButtonLabel, isClickable, useDefaultAppAction } from './defaultAppAction';
-import { BACKDROP, CLOSE_BUTTON, COLUMN, cardClass } from './dialogClasses';
+import DialogFrame from './DialogFrame';
 import { computeDocumentStats, type DocumentStats } from './documentStats';
 import { MAKER, PRODUCT_NAME, PRODUCT_TAGLINE } from './product';
 
@@ -81,50 +80,43 @@ export default function AboutDialog({ onClose }: AboutDialogProps) {
   };
 
   return (
-    <div className={BACKDROP} onClick={() => onClose()}>
-      <div className={cardClass('w-[360px]')} onClick={(event) => event.stopPropagation()}>
-        <button className={CLOSE_BUTTON} onClick={() => onClose()}>
-          <X size={16} />
-        </button>
-        <div className={COLUMN}>
-          <div className="text-3xl mb-2">{PRODUCT_NAME[0]}</div>
-          <h2 className="text-lg font-bold mb-1">{PRODUCT_NAME}</h2>
-          <p className="text-xs text-gray-500 mb-4">Version {__APP_VERSION__}</p>
-          <p className="text-sm text-[var(--text-color)] mb-4 leading-relaxed">{PRODUCT_TAGLINE}</p>
-          <button
-            className="w-full px-4 py-2 mb-3 text-sm rounded-lg border border-[var(--border-color)] hover:bg-[var(--hover-bg)] transition-colors disabled:opacity-70"
-            disabled={!isClickable(status)}
-            onClick={() => void handleSetDefault()}
+    <DialogFrame width="w-[360px]" onClose={() => onClose()}>
+      <div className="text-3xl mb-2">{PRODUCT_NAME[0]}</div>
+      <h2 className="text-lg font-bold mb-1">{PRODUCT_NAME}</h2>
+      <p className="text-xs text-gray-500 mb-4">Version {__APP_VERSION__}</p>
+      <p className="text-sm text-[var(--text-color)] mb-4 leading-relaxed">{PRODUCT_TAGLINE}</p>
+      <button
+        className="w-full px-4 py-2 mb-3 text-sm rounded-lg border border-[var(--border-color)] hover:bg-[var(--hover-bg)] transition-colors disabled:opacity-70"
+        disabled={!isClickable(status)}
+        onClick={() => void handleSetDefault()}
+      >
+        {aboutButtonLabel(status)}
+      </button>
+      {status === 'err' && (
+        <p className="text-xs text-red-600 mb-3 break-words w-full text-left">
+          {errorText ?? 'Failed'}
+        </p>
+      )}
+      {showStats && <DocumentStatsSection stats={stats} />}
+      <div
+        className={`w-full border-t border-[var(--border-color)] pt-4 ${showStats ? 'mt-3' : 'mt-2'} space-y-1.5 text-sm`}
+      >
+        <div className="flex justify-between">
+          <span className="text-gray-500">Developer</span>
+          <span>{MAKER.name}</span>
+        </div>
+        <div className="flex justify-between">
+          <span className="text-gray-500">Website</span>
+          <a
+            href="#"
+            className="text-blue-500 hover:underline cursor-pointer"
+            onClick={openWebsite}
           >
-            {aboutButtonLabel(status)}
-          </button>
-          {status === 'err' && (
-            <p className="text-xs text-red-600 mb-3 break-words w-full text-left">
-              {errorText ?? 'Failed'}
-            </p>
-          )}
-          {showStats && <DocumentStatsSection stats={stats} />}
-          <div
-            className={`w-full border-t border-[var(--border-color)] pt-4 ${showStats ? 'mt-3' : 'mt-2'} space-y-1.5 text-sm`}
-          >
-            <div className="flex justify-between">
-              <span className="text-gray-500">Developer</span>
-              <span>{MAKER.name}</span>
-            </div>
-            <div className="flex justify-between">
-              <span className="text-gray-500">Website</span>
-              <a
-                href="#"
-                className="text-blue-500 hover:underline cursor-pointer"
-                onClick={openWebsite}
-              >
-                {MAKER.websiteText}
-              </a>
-            </div>
-          </div>
-          <p className="text-[10px] text-gray-400 mt-6">{MAKER.copyright}</p>
+            {MAKER.websiteText}
+          </a>
         </div>
       </div>
-    </div>
+      <p className="text-[10px] text-gray-400 mt-6">{MAKER.copyright}</p>
+    </DialogFrame>
   );
 }

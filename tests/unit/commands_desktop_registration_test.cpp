@@ -187,6 +187,18 @@ TEST_F(DesktopRegistration, ASecondRunLeavesTheSameFiles) {
   EXPECT_EQ(files_under(scratch_.path()), first);
 }
 
+TEST_F(DesktopRegistration, WithoutTheDatabaseToolsTheDefaultStillHolds) {
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", scratch_.file("no-tools").c_str(), 1);
+  const auto answer = run();
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(answer, std::nullopt);
+  EXPECT_FALSE(fs::exists(data_ / "applications" / "mimeinfo.cache"));
+  EXPECT_FALSE(fs::exists(data_ / "mime" / "globs2"));
+  EXPECT_TRUE(fs::exists(data_ / "mime" / "packages" / "com.quillmere.app.xml"));
+  EXPECT_EQ(ask("xdg-mime query default text/markdown"), "com.quillmere.app.desktop");
+}
+
 TEST_F(DesktopRegistration, AFailedStepNamesItselfAndTheSystemError) {
   const struct {
     const char* name;

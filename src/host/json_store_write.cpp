@@ -14,8 +14,8 @@ std::string os_error_text(int code) {
   return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
 }
 
-std::string failure(std::string_view step, const std::filesystem::path& path, int code) {
-  return std::string(step) + " " + path.string() + ": " + os_error_text(code);
+ReplaceFailure failure(std::string_view action, const std::filesystem::path& path, int code) {
+  return {action, path, code};
 }
 
 bool write_all(int fd, std::string_view content) {
@@ -41,8 +41,8 @@ std::filesystem::path file_behind_links(const std::filesystem::path& target) {
 
 }  // namespace
 
-std::optional<std::string> replace_store_file(const std::filesystem::path& link_or_file,
-                                              std::string_view content) {
+std::optional<ReplaceFailure> replace_file(const std::filesystem::path& link_or_file,
+                                           std::string_view content) {
   std::error_code error;
   std::filesystem::create_directories(link_or_file.parent_path(), error);
   if (error) return failure("failed to create folder", link_or_file.parent_path(), error.value());
@@ -79,6 +79,14 @@ std::optional<std::string> replace_store_file(const std::filesystem::path& link_
     return failure("failed to replace", target, code);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> replace_store_file(const std::filesystem::path& target,
+                                              std::string_view content) {
+  const auto failed = replace_file(target, content);
+  if (!failed) return std::nullopt;
+  return std::string(failed->action) + " " + failed->path.string() + ": " +
+         os_error_text(failed->code);
 }
 
 }  // namespace quillmere::host

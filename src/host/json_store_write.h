@@ -8,6 +8,19 @@
 
 namespace quillmere::host {
 
+// The system call a replacement failed at: what it was doing, on which file,
+// and the errno it gave.
+struct ReplaceFailure {
+  std::string_view action;
+  std::filesystem::path path;
+  int code = 0;
+};
+
+// The replacement below, its failure as a value: for callers that word their
+// own message around the system's error.
+std::optional<ReplaceFailure> replace_file(const std::filesystem::path& target,
+                                           std::string_view content);
+
 // Creates the folder when missing, writes `content` to a temporary file beside
 // `target` (beside the file it links to, when it is a link), flushes it to disk
 // and renames it over that file. A target the user made read-only is left alone

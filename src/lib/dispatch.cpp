@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "commands/command_task.h"
-#include "commands/registration.h"
+#include "commands/default_handler.h"
 #include "host/json_text.h"
+#include "lib/desktop_application.h"
 
 namespace quillmere_lib {
 
@@ -52,7 +53,7 @@ bool dispatch_command(quillmere::host::ApplicationHandle& app,
   }
   if (name.size() == 26 && name == "open_default_apps_settings") {
     auto reply = std::move(request.reply);
-    const auto failure = commands::register_file_associations();
+    const auto failure = commands::register_default_handler(desktop_application());
     reply.reply(failure ? CommandReply::failure(*failure)
                         : CommandReply::success(std::string(quillmere::host::json::null)));
     return true;

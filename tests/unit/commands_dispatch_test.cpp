@@ -24,23 +24,29 @@ CommandRequest request(std::string name, nlohmann::json args, ReplyProbe& probe)
   return r;
 }
 
-// The registration writes the user's data folder: keep it in a temporary one.
+// The registration writes the user's data and config folders: keep them in
+// temporary ones.
 class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
-    ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (const char* old = std::getenv(names_[i])) saved_[i] = old;
+      ::setenv(names_[i], folders_[i].path().c_str(), 1);
+    }
   }
   void TearDown() override {
-    if (saved_)
-      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-    else
-      ::unsetenv("XDG_DATA_HOME");
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (saved_[i])
+        ::setenv(names_[i], saved_[i]->c_str(), 1);
+      else
+        ::unsetenv(names_[i]);
+    }
   }
 
  private:
-  quillmere_test::TempFolder data_;
-  std::optional<std::string> saved_;
+  const char* names_[2] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+  quillmere_test::TempFolder folders_[2];
+  std::optional<std::string> saved_[2];
 };
 
 TEST_F(Dispatch, TakesExactlyTheSixNames) {

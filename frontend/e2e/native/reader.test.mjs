@@ -63,6 +63,10 @@ function scratchEnvironment() {
   for (const name of ['XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) {
     mkdirSync(env[name], { recursive: true });
   }
+  // A returning user, who answered the default-app prompt: it would cover the page.
+  const app = join(env.XDG_DATA_HOME, 'com.quillmere.app');
+  mkdirSync(app, { recursive: true });
+  writeFileSync(join(app, 'store.json'), JSON.stringify({ hasPromptedDefault: { value: true } }));
   return env;
 }
 

@@ -45,7 +45,10 @@ export async function openPage(env, setup = {}, viewport = { width: 1200, height
   log.consoleErrors = [];
   await page.setViewportSize(viewport);
   await page.emulateMedia({ media: 'screen' });
-  await page.goto(`${env.server.url}?setup=${env.server.putSetup(setup)}`);
+  // A returning user, who answered the default-app prompt long ago, unless the setup says
+  // otherwise: the prompt would cover the page.
+  const store = { hasPromptedDefault: { value: true }, ...setup.store };
+  await page.goto(`${env.server.url}?setup=${env.server.putSetup({ ...setup, store })}`);
   await page.waitForSelector('#root > div');
   return {
     page,

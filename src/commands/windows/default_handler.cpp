@@ -1,0 +1,13 @@
+// On Windows the registry steps do it; the shell finds the program's icon in
+// its own executable.
+#include "commands/default_handler.h"
+
+#include "commands/registration.h"
+
+namespace quillmere_lib::commands {
+
+std::optional<std::string> register_default_handler(const DesktopApplication&) {
+  return register_file_associations();
+}
+
+}  // namespace quillmere_lib::commands

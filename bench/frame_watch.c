@@ -91,8 +91,8 @@ static uint32_t* grab(void) {
   int x1 = sx + region_w > screen_w ? screen_w : sx + region_w;
   int y1 = sy + region_h > screen_h ? screen_h : sy + region_h;
   if (x1 <= x0 || y1 <= y0) return pixels;
-  XImage* image =
-      XGetImage(display, root, x0, y0, (unsigned)(x1 - x0), (unsigned)(y1 - y0), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, root, x0, y0, (unsigned)(x1 - x0), (unsigned)(y1 - y0),
+                            AllPlanes, ZPixmap);
   if (!image) return pixels;
   for (int y = y0; y < y1; y++)
     for (int x = x0; x < x1; x++)
@@ -184,7 +184,8 @@ static void mark(int x, int y, int w, int h) {
            (size_t)w * sizeof *reference);
   uint32_t background = background_of(reference, w, h);
   int ink_total = 0;
-  for (int i = 0; i < w * h; i++) ink_total += channel_distance(reference[i], background) > kInkChannel;
+  for (int i = 0; i < w * h; i++)
+    ink_total += channel_distance(reference[i], background) > kInkChannel;
   if (ink_total == 0) {  // nothing drawn where the text should be
     printf("first-text none\n");
   } else {

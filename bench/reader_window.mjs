@@ -64,7 +64,10 @@ function parseOptions(argv) {
     const [, number, unit] = /^(\d+(?:\.\d+)?)\s*(k|kb|m|mb)?$/i.exec(text.trim()) ?? [];
     if (!number) throw new Error(`--sizes: cannot read "${text}"`);
     const scale = { k: 1024, m: 1024 * 1024 }[(unit ?? 'k')[0].toLowerCase()];
-    return { label: `${number} ${unit?.[0].toLowerCase() === 'm' ? 'MB' : 'KB'}`, bytes: number * scale };
+    return {
+      label: `${number} ${unit?.[0].toLowerCase() === 'm' ? 'MB' : 'KB'}`,
+      bytes: number * scale,
+    };
   });
   return options;
 }
@@ -93,7 +96,9 @@ function installProbe(expected) {
       const entry = { dom: at };
       bench.found[name] = entry;
       bench.watching = null;
-      requestAnimationFrame(() => requestAnimationFrame(() => (entry.frame = wall())));
+      // The next frame's style, layout and paint are done on the page's thread when a task
+      // queued from its animation frame callback runs.
+      requestAnimationFrame(() => setTimeout(() => (entry.frame = wall()), 0));
     };
     const check = () => {
       scheduled = false;
@@ -245,10 +250,15 @@ async function startWatch(tools, rect) {
   return {
     /** When the text now at `rect` was first on screen, or undefined. */
     async firstText(rectNow, deadline) {
-      child.stdin.write(`mark ${rectNow.join(' ')}\n`);
-      const [answer] = await next(['first-text'], deadline);
-      if (answer === 'outside') console.error('  (the heading is not where it was calibrated)');
-      return Number.isFinite(Number(answer)) ? Number(answer) : undefined;
+      // A busy machine may put the rendered frame on screen late: look again a few times.
+      for (let attempt = 0; attempt < 5; attempt++) {
+        child.stdin.write(`mark ${rectNow.join(' ')}\n`);
+        const [answer] = await next(['first-text'], deadline);
+        if (answer === 'outside') console.error('  (the heading is not where it was calibrated)');
+        if (answer !== 'none') return Number.isFinite(Number(answer)) ? Number(answer) : undefined;
+        await sleep(500);
+      }
+      return undefined;
     },
     stop: () => child.stdin.end(),
   };
@@ -281,12 +291,22 @@ function writeDocuments(sizes, work) {
     const started = wall();
     const body = execFileSync(
       'cmark-gfm',
-      ['--unsafe', ...['table', 'strikethrough', 'autolink', 'tasklist', 'footnotes'].flatMap((e) => ['-e', e]), source],
+      [
+        '--unsafe',
+        ...['table', 'strikethrough', 'autolink', 'tasklist', 'footnotes'].flatMap((e) => [
+          '-e',
+          e,
+        ]),
+        source,
+      ],
       { encoding: 'utf8', maxBuffer: 1 << 30 },
     );
     const cmarkMs = wall() - started;
     const html = path.join(work, `${bytes}.html`);
-    writeFileSync(html, `<!doctype html>\n<meta charset="utf-8">\n<title>${label}</title>\n${body}`);
+    writeFileSync(
+      html,
+      `<!doctype html>\n<meta charset="utf-8">\n<title>${label}</title>\n${body}`,
+    );
     return { label, bytes: Buffer.byteLength(text), text, html, cmarkMs };
   });
 }
@@ -316,7 +336,11 @@ async function runReader(options, tools, doc, calibration) {
   let memory;
   try {
     const launched = wall();
-    const launching = launchQuillmere({ exe: options.exe, args: [file], timeoutMs: options.timeout });
+    const launching = launchQuillmere({
+      exe: options.exe,
+      args: [file],
+      timeoutMs: options.timeout,
+    });
     memory = memoryAt(launched + MEMORY_AT_MS, () => app?.pid);
     app = await deadline.race(launching);
     const installed = await deadline.race(app.execute(installProbe, marker(0)));
@@ -357,10 +381,8 @@ async function runReader(options, tools, doc, calibration) {
     figures.searchStall = longestStall(gaps, pressed, searched.frame);
     return figures;
   } catch (error) {
-    if (!(error instanceof Timeout)) throw error;
-    figures.timedOut = true;
-    if (figures.pss === undefined && memory) figures.pss = await memory;
-    return figures;
+    if (!calibration) throw error;
+    return unfinished(figures, error, memory);
   } finally {
     watch?.stop();
     if (figures.timedOut || !app) await app?.kill();
@@ -369,11 +391,21 @@ async function runReader(options, tools, doc, calibration) {
   }
 }
 
+/** The figures of a launch that timed out or failed; a failure is told, and the next run goes on. */
+async function unfinished(figures, error, memory) {
+  if (error instanceof Timeout) figures.timedOut = true;
+  else console.error(`  launch failed: ${error.message}`);
+  if (figures.pss === undefined && memory) figures.pss = await memory;
+  return figures;
+}
+
 async function waitFound(app, name, deadline) {
   for (;;) {
     // A page busy for longer than the driver's script timeout answers with an error: ask again.
     const found = await deadline
-      .race(app.execute((n) => (window.__bench.found[n]?.frame ? window.__bench.found[n] : null), name))
+      .race(
+        app.execute((n) => (window.__bench.found[n]?.frame ? window.__bench.found[n] : null), name),
+      )
       .catch((error) => {
         if (error instanceof Timeout) throw error;
         return null;
@@ -418,15 +450,16 @@ async function runBare(options, tools, doc, size, calibration) {
     figures.pss = await deadline.race(memory);
     return figures;
   } catch (error) {
-    if (!(error instanceof Timeout)) throw error;
-    figures.timedOut = true;
-    if (figures.pss === undefined) figures.pss = await memory;
-    return figures;
+    if (!calibration) throw error;
+    return unfinished(figures, error, memory);
   } finally {
     watch?.stop();
     child.stdin.end();
     const ended = new Promise((resolve) => child.once('exit', resolve));
-    if (child.exitCode === null && (await Promise.race([ended, sleep(5000).then(() => 'late')])) === 'late') {
+    if (
+      child.exitCode === null &&
+      (await Promise.race([ended, sleep(5000).then(() => 'late')])) === 'late'
+    ) {
       child.kill('SIGKILL');
       await ended;
     }
@@ -489,10 +522,21 @@ function printTable(doc, pairs) {
     `\n${doc.label} (${doc.bytes} bytes, ${pairs.length} run${pairs.length > 1 ? 's' : ''}; cmark-gfm took ${number(doc.cmarkMs)} ms)`,
   );
   const widths = [40, 28, 28, 0];
-  const line = (cells) => console.log(cells.map((cell, i) => cell.padEnd(widths[i])).join(' ').trimEnd());
+  const line = (cells) =>
+    console.log(
+      cells
+        .map((cell, i) => cell.padEnd(widths[i]))
+        .join(' ')
+        .trimEnd(),
+    );
   line(['figure (min / median / max)', 'quillmere', 'bare window', 'quillmere / bare']);
   for (const [key, title, unit, both] of ROWS) {
-    line([`${title}, ${unit}`, spread(readers, key), both ? spread(bares, key) : '—', both ? ratio(pairs, key) : '']);
+    line([
+      `${title}, ${unit}`,
+      spread(readers, key),
+      both ? spread(bares, key) : '—',
+      both ? ratio(pairs, key) : '',
+    ]);
   }
   if (probe.length) {
     console.log(
@@ -518,7 +562,9 @@ try {
   console.log(
     `reader window benchmark: ${options.exe}\n` +
       `WebKitGTK ${version('pkg-config', ['--modversion', 'webkit2gtk-4.1'])}, ${version('cmark-gfm', ['--version'])}, ` +
-      `${cpus().length} cores, load average ${loadavg().map((l) => l.toFixed(2)).join(' ')}`,
+      `${cpus().length} cores, load average ${loadavg()
+        .map((l) => l.toFixed(2))
+        .join(' ')}`,
   );
 
   // A first launch of each warms the caches and shows where the first heading is drawn; every
@@ -553,7 +599,11 @@ try {
     }
     printTable(doc, pairs);
   }
-  console.log(`\nload average at the end ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  console.log(
+    `\nload average at the end ${loadavg()
+      .map((l) => l.toFixed(2))
+      .join(' ')}`,
+  );
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

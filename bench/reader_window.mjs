@@ -4,7 +4,7 @@
 // TypeScript):
 //
 //   bash bench/reader_window.sh [--exe build/quillmere] [--sizes 5k,100k,1m,5m] [--runs 5]
-//                               [--quick] [--timeout 120]
+//                               [--quick] [--timeout 120]   (seconds for each phase of a launch)
 //
 // For each size and run, in alternating order, it launches
 //   - the executable on the document, driven through WebKitWebDriver (QUILLMERE_AUTOMATION=1);
@@ -144,6 +144,10 @@ function installProbe(expected) {
   }
   if (expected) window.__bench.expect('text', expected);
   return window.__bench.installed;
+}
+
+function gapsOf() {
+  return window.__bench.gaps;
 }
 
 function headingRect(text) {
@@ -324,16 +328,21 @@ function scratchEnvironment(scratch) {
   return env;
 }
 
-/** One launch of the reader. Without `calibration` it only learns where the heading is drawn. */
+/**
+ * One launch of the reader. Without `calibration` it only learns where the heading is drawn.
+ * Each phase (opening, the change on disk, the keystroke) has `options.timeout` to finish.
+ */
 async function runReader(options, tools, doc, calibration) {
   const figures = {};
-  const deadline = deadlineIn(options.timeout);
   const folder = mkdtempSync(path.join(tmpdir(), 'quillmere-bench-reader-'));
   const file = path.join(folder, 'document.md');
   writeFileSync(file, doc.text);
   const watch = calibration && (await startWatch(tools, calibration.rect));
   let app;
   let memory;
+  let deadline = deadlineIn(options.timeout);
+  const ask = (promise) => deadline.race(promise);
+  const stallSince = async (from, to) => longestStall(await ask(app.execute(gapsOf)), from, to);
   try {
     const launched = wall();
     const launching = launchQuillmere({
@@ -342,43 +351,42 @@ async function runReader(options, tools, doc, calibration) {
       timeoutMs: options.timeout,
     });
     memory = memoryAt(launched + MEMORY_AT_MS, () => app?.pid);
-    app = await deadline.race(launching);
-    const installed = await deadline.race(app.execute(installProbe, marker(0)));
-    figures.probeFrom = installed - launched;
+    app = await ask(launching);
+    figures.probeFrom = (await ask(app.execute(installProbe, marker(0)))) - launched;
     const shown = await waitFound(app, marker(0), deadline);
     figures.rendered = shown.frame - launched;
-    const heading = await app.execute(headingRect, HEADING);
+    figures.openStall = await stallSince(launched, shown.frame);
+    const heading = await ask(app.execute(headingRect, HEADING));
     if (!calibration) return heading;
     await sleep(300); // the rendered frame reaches the screen
     const firstText = heading && (await watch.firstText(heading.rect, deadline));
     if (firstText) figures.firstText = firstText - launched;
-    figures.pss = await deadline.race(memory);
+    figures.pss = await ask(memory);
 
-    await app.execute((text) => window.__bench.expect('text', text), marker(1));
+    deadline = deadlineIn(options.timeout);
+    await ask(app.execute((text) => window.__bench.expect('text', text), marker(1)));
     const written = wall();
     writeFileSync(file, doc.text.replace(marker(0), marker(1)));
     const changed = await waitFound(app, marker(1), deadline);
     figures.rerenderDom = changed.dom - written;
     figures.rerenderFrame = changed.frame - written;
+    figures.rerenderStall = await stallSince(written, changed.frame);
 
-    await app.pressKeys(Keys.CONTROL, 'f');
-    await deadline.race(
+    deadline = deadlineIn(options.timeout);
+    await ask(app.pressKeys(Keys.CONTROL, 'f'));
+    await ask(
       app.waitFor(() => document.activeElement?.placeholder === 'Find in document...', {
-        timeout: deadline.left(),
+        timeout: options.timeout,
         interval: 50,
       }),
     );
-    await app.execute(() => window.__bench.expect('search'));
+    await ask(app.execute(() => window.__bench.expect('search')));
     const pressed = wall();
-    await app.pressKeys(SEARCH_KEY);
+    await ask(app.pressKeys(SEARCH_KEY));
     const searched = await waitFound(app, 'search', deadline);
     figures.searchDom = searched.dom - pressed;
     figures.searchFrame = searched.frame - pressed;
-
-    const gaps = await app.execute(() => window.__bench.gaps);
-    figures.openStall = longestStall(gaps, launched, shown.frame);
-    figures.rerenderStall = longestStall(gaps, written, changed.frame);
-    figures.searchStall = longestStall(gaps, pressed, searched.frame);
+    figures.searchStall = await stallSince(pressed, searched.frame);
     return figures;
   } catch (error) {
     if (!calibration) throw error;
@@ -445,7 +453,7 @@ async function runBare(options, tools, doc, size, calibration) {
     await sleep(300);
     const firstText = heading && (await watch.firstText(heading.rect, deadline));
     if (firstText) figures.firstText = firstText - launched;
-    const gaps = await execute(() => window.__bench.gaps);
+    const gaps = await execute(gapsOf);
     figures.openStall = longestStall(gaps, launched, rendered);
     figures.pss = await deadline.race(memory);
     return figures;

@@ -52,9 +52,9 @@ function parseOptions(argv) {
     if (name === '--quick') options.runs = 1;
     else if (['--exe', '--sizes', '--runs', '--timeout'].includes(name)) {
       options[name.slice(2)] = argv[++i];
-    } else if (name === '--help' || name === '-h') {
-      console.log('options: --exe PATH --sizes 5k,100k,1m,5m --runs N --quick --timeout SECONDS');
-      process.exit(0);
+    } else {
+      console.error('options: --exe PATH --sizes 5k,100k,1m,5m --runs N --quick --timeout SECONDS');
+      process.exit(name === '--help' || name === '-h' ? 0 : 2);
     }
   }
   options.runs = Number(options.runs);
@@ -66,7 +66,7 @@ function parseOptions(argv) {
     const scale = { k: 1024, m: 1024 * 1024 }[(unit ?? 'k')[0].toLowerCase()];
     return {
       label: `${number} ${unit?.[0].toLowerCase() === 'm' ? 'MB' : 'KB'}`,
-      bytes: number * scale,
+      bytes: Number(number) * scale,
     };
   });
   return options;
@@ -252,15 +252,17 @@ async function startWatch(tools, rect) {
   const next = lineReader(child.stdout);
   await next(['ready'], deadlineIn(10000));
   return {
-    /** When the text now at `rect` was first on screen, or undefined. */
-    async firstText(rectNow, deadline) {
-      // A busy machine may put the rendered frame on screen late: look again a few times.
-      for (let attempt = 0; attempt < 5; attempt++) {
+    /** How long after `launched` the text now at `rect` was first on screen, or undefined. */
+    async firstText(rectNow, launched, deadline) {
+      // The rendered frame reaches the screen a moment after the page has drawn it, later on a
+      // busy machine: look again a few times.
+      for (let attempt = 0; attempt < 20; attempt++) {
+        await sleep(attempt ? 500 : 300);
         child.stdin.write(`mark ${rectNow.join(' ')}\n`);
         const [answer] = await next(['first-text'], deadline);
         if (answer === 'outside') console.error('  (the heading is not where it was calibrated)');
-        if (answer !== 'none') return Number.isFinite(Number(answer)) ? Number(answer) : undefined;
-        await sleep(500);
+        if (answer !== 'none')
+          return Number.isFinite(Number(answer)) ? answer - launched : undefined;
       }
       return undefined;
     },
@@ -358,9 +360,7 @@ async function runReader(options, tools, doc, calibration) {
     figures.openStall = await stallSince(launched, shown.frame);
     const heading = await ask(app.execute(headingRect, HEADING));
     if (!calibration) return heading;
-    await sleep(300); // the rendered frame reaches the screen
-    const firstText = heading && (await watch.firstText(heading.rect, deadline));
-    if (firstText) figures.firstText = firstText - launched;
+    if (heading) figures.firstText = await watch.firstText(heading.rect, launched, deadline);
     figures.pss = await ask(memory);
 
     deadline = deadlineIn(options.timeout);
@@ -450,9 +450,7 @@ async function runBare(options, tools, doc, size, calibration) {
     figures.rendered = rendered - launched;
     const heading = await execute(headingRect, HEADING);
     if (!calibration) return heading;
-    await sleep(300);
-    const firstText = heading && (await watch.firstText(heading.rect, deadline));
-    if (firstText) figures.firstText = firstText - launched;
+    if (heading) figures.firstText = await watch.firstText(heading.rect, launched, deadline);
     const gaps = await execute(gapsOf);
     figures.openStall = longestStall(gaps, launched, rendered);
     figures.pss = await deadline.race(memory);
@@ -529,22 +527,23 @@ function printTable(doc, pairs) {
   console.log(
     `\n${doc.label} (${doc.bytes} bytes, ${pairs.length} run${pairs.length > 1 ? 's' : ''}; cmark-gfm took ${number(doc.cmarkMs)} ms)`,
   );
-  const widths = [40, 28, 28, 0];
-  const line = (cells) =>
-    console.log(
-      cells
-        .map((cell, i) => cell.padEnd(widths[i]))
-        .join(' ')
-        .trimEnd(),
-    );
-  line(['figure (min / median / max)', 'quillmere', 'bare window', 'quillmere / bare']);
-  for (const [key, title, unit, both] of ROWS) {
-    line([
+  const rows = [
+    ['figure (min / median / max)', 'quillmere', 'bare window', 'quillmere / bare'],
+    ...ROWS.map(([key, title, unit, both]) => [
       `${title}, ${unit}`,
       spread(readers, key),
       both ? spread(bares, key) : '—',
       both ? ratio(pairs, key) : '',
-    ]);
+    ]),
+  ];
+  const widths = rows[0].map((_, i) => Math.max(...rows.map((row) => row[i].length)) + 2);
+  for (const row of rows) {
+    console.log(
+      row
+        .map((cell, i) => cell.padEnd(widths[i]))
+        .join('')
+        .trimEnd(),
+    );
   }
   if (probe.length) {
     console.log(

@@ -12,8 +12,9 @@
 // and measures, in wall-clock milliseconds from the launch:
 //   first text    the first screen frame showing the document's first heading as it finally
 //                 looks (bench/frame_watch.c: X damage events plus a 10 ms backstop);
-//   rendered      the document's last paragraph in the page and the next frame drawn (the bare
-//                 window: its load-finished signal, then a full layout and the next frame);
+//   rendered      the document's last paragraph in the page and the frame that shows it done
+//                 on the page's thread (the bare window: its load-finished signal, then a full
+//                 layout and the next frame);
 //   stall         the longest gap of a 5 ms timer in the page (the page's thread ran nothing
 //                 else meanwhile), from launch through rendered; in the reader the probe starts
 //                 when the driver can first run a script, which the table says;
@@ -90,15 +91,34 @@ function installProbe(expected) {
       last = now;
     }, 5);
 
+    // Every change watched asks for the next frame at once, so that the frame which first
+    // shows it is the one noted: [when its animation frame callback ran, when the style,
+    // layout and paint it started were done on the page's thread].
+    bench.frames = [];
+    let frameAsked = false;
+    const askFrame = () => {
+      if (frameAsked) return;
+      frameAsked = true;
+      requestAnimationFrame(() => {
+        const started = wall();
+        setTimeout(() => {
+          frameAsked = false;
+          bench.frames.push([started, wall()]);
+        }, 0);
+      });
+    };
+    bench.seen = (name) => {
+      const found = bench.found[name];
+      const frame = found && bench.frames.find(([started]) => started >= found.dom);
+      return frame ? { dom: found.dom, frame: frame[1] } : null;
+    };
+
     let pending = [];
     let scheduled = false;
     const settle = (name, at) => {
-      const entry = { dom: at };
-      bench.found[name] = entry;
+      bench.found[name] = { dom: at };
       bench.watching = null;
-      // The next frame's style, layout and paint are done on the page's thread when a task
-      // queued from its animation frame callback runs.
-      requestAnimationFrame(() => setTimeout(() => (entry.frame = wall()), 0));
+      askFrame();
     };
     const check = () => {
       scheduled = false;
@@ -132,6 +152,7 @@ function installProbe(expected) {
     new MutationObserver((records) => {
       if (!bench.watching) return;
       const at = wall();
+      askFrame();
       for (const record of records) {
         if (record.type === 'characterData') pending.push([record.target, at]);
         else for (const node of record.addedNodes) pending.push([node, at]);
@@ -411,9 +432,7 @@ async function waitFound(app, name, deadline) {
   for (;;) {
     // A page busy for longer than the driver's script timeout answers with an error: ask again.
     const found = await deadline
-      .race(
-        app.execute((n) => (window.__bench.found[n]?.frame ? window.__bench.found[n] : null), name),
-      )
+      .race(app.execute((n) => window.__bench.seen(n), name))
       .catch((error) => {
         if (error instanceof Timeout) throw error;
         return null;

@@ -188,7 +188,7 @@ function headingRect(text) {
 
 // ---- the machine side ----
 
-/** Lines of a child's output, awaited one prefix at a time. */
+/** Lines of a child's output, awaited by their first word. */
 function lineReader(stream) {
   const lines = [];
   const waiting = [];
@@ -215,7 +215,6 @@ class Timeout extends Error {}
 function deadlineIn(ms) {
   const at = Date.now() + ms;
   return {
-    left: () => at - Date.now(),
     race(promise) {
       let timer;
       const expired = new Promise((_, reject) => {
@@ -226,7 +225,7 @@ function deadlineIn(ms) {
   };
 }
 
-/** PSS in MB of `pid` and every process below it. */
+/** PSS in MB of `pid` and every process below it; undefined when `pid` has gone. */
 function treePss(pid) {
   const children = new Map();
   for (const entry of readdirSync('/proc')) {
@@ -240,17 +239,21 @@ function treePss(pid) {
       // gone meanwhile
     }
   }
-  let kilobytes = 0;
-  const queue = [pid];
+  const pss = (id) => {
+    try {
+      const rollup = readFileSync(`/proc/${id}/smaps_rollup`, 'utf8');
+      return Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+    } catch {
+      return undefined; // gone meanwhile
+    }
+  };
+  let kilobytes = pss(pid);
+  if (kilobytes === undefined) return undefined;
+  const queue = [...(children.get(pid) ?? [])];
   while (queue.length) {
     const next = queue.shift();
     queue.push(...(children.get(next) ?? []));
-    try {
-      const rollup = readFileSync(`/proc/${next}/smaps_rollup`, 'utf8');
-      kilobytes += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
-    } catch {
-      // gone meanwhile
-    }
+    kilobytes += pss(next) ?? 0;
   }
   return kilobytes / 1024;
 }
@@ -316,6 +319,7 @@ function writeDocuments(sizes, work) {
     const source = path.join(work, `${bytes}.md`);
     writeFileSync(source, text);
     const started = wall();
+    // Raw HTML passes, as the reader shows the raw HTML it allows; the documents have footnotes.
     const body = execFileSync(
       'cmark-gfm',
       [

@@ -78,10 +78,14 @@ static int window_origin(int* x, int* y) {
   return best_area > 0;
 }
 
+// Where the window is, found again only after the windows on the screen changed.
+static int origin_known, origin_x, origin_y;
+
 // The watched region as on screen now, or NULL when no window is mapped yet.
 static uint32_t* grab(void) {
-  int wx = 0, wy = 0;
-  if (!window_origin(&wx, &wy)) return NULL;
+  if (!origin_known) origin_known = window_origin(&origin_x, &origin_y);
+  if (!origin_known) return NULL;
+  int wx = origin_x, wy = origin_y;
   int sx = wx + region_x - margin, sy = wy + region_y - margin;
   int screen_w = DisplayWidth(display, DefaultScreen(display));
   int screen_h = DisplayHeight(display, DefaultScreen(display));
@@ -225,6 +229,7 @@ int main(int argc, char** argv) {
   }
   // Damage on the root window covers everything drawn on the screen.
   Damage damage = XDamageCreate(display, root, XDamageReportNonEmpty);
+  XSelectInput(display, root, SubstructureNotifyMask);
   XSync(display, False);
   setvbuf(stdout, NULL, _IOLBF, 0);
   printf("ready\n");
@@ -238,6 +243,9 @@ int main(int argc, char** argv) {
       XEvent event;
       XNextEvent(display, &event);
       if (event.type == damage_event + XDamageNotify && damaged_at == 0) damaged_at = now_ms();
+      if (event.type == MapNotify || event.type == UnmapNotify || event.type == ConfigureNotify ||
+          event.type == DestroyNotify)
+        origin_known = 0;
     }
     if (damaged_at != 0) {
       XDamageSubtract(display, damage, None, None);

@@ -597,11 +597,12 @@ try {
         .join(' ')}`,
   );
 
-  // A first launch of each warms the caches and shows where the first heading is drawn; every
-  // generated document starts with the same screen.
-  const readerHeading = await runReader(options, tools, documents[0], null);
+  // A first launch of each, on a small document, warms the caches and shows where the first
+  // heading is drawn; every generated document starts with the same screen.
+  const [small] = writeDocuments([{ label: 'calibration', bytes: 5 * 1024 }], work);
+  const readerHeading = await runReader(options, tools, small, null);
   if (!readerHeading) throw new Error('the reader showed no first heading');
-  const bareHeading = await runBare(options, tools, documents[0], readerHeading.window, null);
+  const bareHeading = await runBare(options, tools, small, readerHeading.window, null);
   if (!bareHeading) throw new Error('the bare window showed no first heading');
   const size = readerHeading.window;
 
@@ -634,6 +635,9 @@ try {
       .map((l) => l.toFixed(2))
       .join(' ')}`,
   );
+} catch (error) {
+  console.error(`reader window benchmark: ${error instanceof Timeout ? 'timeout' : error.stack}`);
+  process.exitCode = 1;
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

@@ -39,6 +39,10 @@ const MEMORY_AT_MS = 5000;
 const marker = (n) => `END-OF-DOCUMENT-${n}`;
 
 const wall = () => performance.timeOrigin + performance.now();
+const load = () =>
+  `load average ${loadavg()
+    .map((l) => l.toFixed(2))
+    .join(' ')}`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function parseOptions(argv) {
@@ -591,10 +595,8 @@ try {
   };
   console.log(
     `reader window benchmark: ${options.exe}\n` +
-      `WebKitGTK ${version('pkg-config', ['--modversion', 'webkit2gtk-4.1'])}, ${version('cmark-gfm', ['--version'])}, ` +
-      `${cpus().length} cores, load average ${loadavg()
-        .map((l) => l.toFixed(2))
-        .join(' ')}`,
+      `WebKitGTK ${version('pkg-config', ['--modversion', 'webkit2gtk-4.1'])}, ${version('cmark-gfm', ['--version']).split(' - ')[0]}, ` +
+      `${cpus().length} cores, ${load()}`,
   );
 
   // A first launch of each, on a small document, warms the caches and shows where the first
@@ -630,11 +632,7 @@ try {
     }
     printTable(doc, pairs);
   }
-  console.log(
-    `\nload average at the end ${loadavg()
-      .map((l) => l.toFixed(2))
-      .join(' ')}`,
-  );
+  console.log(`\n${load()} at the end`);
 } catch (error) {
   console.error(`reader window benchmark: ${error instanceof Timeout ? 'timeout' : error.stack}`);
   process.exitCode = 1;

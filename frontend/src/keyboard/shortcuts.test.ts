@@ -4,15 +4,17 @@ import { handleKeyDown } from './shortcuts';
 
 interface Press {
   key: string;
+  code?: string;
   ctrl?: boolean;
   meta?: boolean;
   shift?: boolean;
   alt?: boolean;
 }
 
-function press({ key, ctrl = false, meta = false, shift = false, alt = false }: Press) {
+function press({ key, code = '', ctrl = false, meta = false, shift = false, alt = false }: Press) {
   const event = {
     key,
+    code,
     ctrlKey: ctrl,
     metaKey: meta,
     shiftKey: shift,
@@ -56,6 +58,7 @@ describe('keys that match no row are left alone', () => {
     ['Ctrl+B with Caps Lock', { key: 'B', ctrl: true }],
     ['Ctrl+T without Shift', { key: 't', ctrl: true }],
     ['Ctrl+R', { key: 'r', ctrl: true }],
+    ['an unidentified key other than Tab', { key: 'Unidentified', code: 'KeyQ', ctrl: true }],
     ['f without Ctrl', { key: 'f' }],
     ['Alt+f', { key: 'f', alt: true }],
   ])('%s', (_, keys) => {
@@ -93,6 +96,13 @@ describe('rows with Ctrl or Meta', () => {
       2,
     ],
     ['Ctrl+Tab with one tab does nothing', 1, 0, { key: 'Tab', ctrl: true }, 0],
+    [
+      'Ctrl+Shift+Tab whose key value is unidentified moves left by its code',
+      3,
+      0,
+      { key: 'Unidentified', code: 'Tab', ctrl: true, shift: true },
+      2,
+    ],
   ])('%s', (_, count, active, keys, expected) => {
     const ids = openTabs(count, active);
     expect(press(keys).prevented).toBe(true);

@@ -11,6 +11,11 @@ interface ShortcutRow {
   run(state: AppState, actions: ShortcutActions, event: KeyboardEvent): void;
 }
 
+// WebKitGTK gives Shift+Tab the key value "Unidentified" (the key then yields ISO_Left_Tab,
+// which it has no name for); the physical key is still reported as "Tab".
+const isTabKey = (event: KeyboardEvent) =>
+  event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
+
 function cycleTabs(state: AppState, backwards: boolean): void {
   const count = state.tabs.length;
   const index = state.tabs.findIndex((tab) => tab.id === state.activeTabId);
@@ -30,7 +35,7 @@ const ROWS_WITH_CONTROL: ShortcutRow[] = [
       if (state.activeTabId !== null) state.closeTab(state.activeTabId);
     },
   },
-  { matches: (e) => e.key === 'Tab', run: (state, _, e) => cycleTabs(state, e.shiftKey) },
+  { matches: isTabKey, run: (state, _, e) => cycleTabs(state, e.shiftKey) },
   { matches: (e) => e.key === 'f', run: (state) => state.setSearchVisible(true) },
   { matches: (e) => e.key === 'p', run: (_, actions) => actions.print() },
   {

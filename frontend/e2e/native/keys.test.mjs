@@ -62,3 +62,25 @@ describe('Ctrl+Shift+Tab, which the web view reports with an unidentified key va
     await waitForActive(file('a.md'));
   });
 });
+
+describe('Ctrl+F', () => {
+  const fieldFocused = () =>
+    document.activeElement?.getAttribute('placeholder') === 'Find in document...';
+
+  it('opens the search bar with the focus in its field', async () => {
+    pressRealKeys(app.pid, 'Control_L+f');
+    await app.waitFor(fieldFocused);
+  });
+
+  it('puts the focus back into the field of an open bar', async () => {
+    const heading = await app.findElement('.markdown-body h1');
+    await app.request('POST', `/element/${heading}/click`, {});
+    await app.waitFor(() => document.activeElement === document.body);
+    pressRealKeys(app.pid, 'Control_L+f');
+    await app.waitFor(fieldFocused);
+    pressRealKeys(app.pid, 'n', 'e', 'w');
+    await app.waitFor(
+      () => document.querySelector('input[placeholder="Find in document..."]')?.value === 'new',
+    );
+  });
+});

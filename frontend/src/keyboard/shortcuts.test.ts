@@ -24,7 +24,7 @@ function press({ key, code = '', ctrl = false, meta = false, shift = false, alt 
       event.defaultPrevented = true;
     },
   };
-  const actions = { openFile: vi.fn(), print: vi.fn() };
+  const actions = { openFile: vi.fn(), print: vi.fn(), focusSearch: vi.fn() };
   handleKeyDown(event as unknown as KeyboardEvent, actions);
   return { prevented: event.defaultPrevented, actions };
 }
@@ -68,16 +68,18 @@ describe('keys that match no row are left alone', () => {
     expect(prevented).toBe(false);
     expect(actions.openFile).not.toHaveBeenCalled();
     expect(actions.print).not.toHaveBeenCalled();
+    expect(actions.focusSearch).not.toHaveBeenCalled();
     expect(useAppStore.getState()).toBe(before);
   });
 });
 
 describe('rows with Ctrl or Meta', () => {
-  it.each<[string, Press, 'openFile' | 'print']>([
+  it.each<[string, Press, 'openFile' | 'print' | 'focusSearch']>([
     ['Ctrl+O opens the dialog', { key: 'o', ctrl: true }, 'openFile'],
     ['Meta+O opens the dialog', { key: 'o', meta: true }, 'openFile'],
     ['Ctrl+Alt+O ignores Alt', { key: 'o', ctrl: true, alt: true }, 'openFile'],
     ['Ctrl+P prints', { key: 'p', ctrl: true }, 'print'],
+    ['Ctrl+F focuses the search field', { key: 'f', ctrl: true }, 'focusSearch'],
   ])('%s', (_, keys, action) => {
     const { prevented, actions } = press(keys);
     expect(prevented).toBe(true);

@@ -4,6 +4,8 @@ import { DEFAULT_FONT_SIZE, largerFontSize, smallerFontSize, toggledTheme } from
 export interface ShortcutActions {
   openFile(): void;
   print(): void;
+  /** Gives the search field the keyboard focus when the bar is shown. */
+  focusSearch(): void;
 }
 
 interface ShortcutRow {
@@ -36,7 +38,14 @@ const ROWS_WITH_CONTROL: ShortcutRow[] = [
     },
   },
   { matches: isTabKey, run: (state, _, e) => cycleTabs(state, e.shiftKey) },
-  { matches: (e) => e.key === 'f', run: (state) => state.setSearchVisible(true) },
+  {
+    // The field gets the focus also when the bar is already open, so typing always searches.
+    matches: (e) => e.key === 'f',
+    run: (state, actions) => {
+      state.setSearchVisible(true);
+      actions.focusSearch();
+    },
+  },
   { matches: (e) => e.key === 'p', run: (_, actions) => actions.print() },
   {
     matches: (e) => (e.key === 't' || e.key === 'T') && e.shiftKey,

@@ -9,6 +9,7 @@ APT_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth dbus dbus-x11 at-spi2-core webkit2gtk-driver chromium
   g++-mingw-w64-x86-64-posix wine wine64
+  fonts-noto-cjk fonts-noto-color-emoji
 )
 # Node 20 with its npm is on the machines this targets; Debian's own packages
 # stand in only where there is no node at all.

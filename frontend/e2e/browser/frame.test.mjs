@@ -395,7 +395,7 @@ describe('themes', () => {
       topBar: 'rgb(17, 17, 27)',
       activeTabLine: 'rgb(137, 180, 250) 0px -2px 0px 0px inset',
       code: 'rgb(49, 50, 68)',
-      token: 'rgb(215, 58, 73)',
+      token: 'rgb(203, 166, 247)',
     });
     assert.equal(
       await page.locator('[title="Toggle Theme (Ctrl+Shift+T)"] svg').getAttribute('class'),

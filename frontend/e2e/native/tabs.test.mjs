@@ -30,10 +30,33 @@ async function clickTab(path) {
   await app.request('POST', `/element/${tab}/click`, {});
 }
 
+const long = (title) =>
+  [`# ${title}`, '', ...Array.from({ length: 200 }, (_, i) => `Paragraph ${i}.\n`)].join('\n');
+
+const AREA = 'main > div.overflow-y-auto';
+const offset = () => app.execute((area) => document.querySelector(area).scrollTop, AREA);
+
+/** Scrolls the document area as the reader would leave it, and lets its scroll event pass. */
+async function scrollTo(top) {
+  await app.executeAsync(
+    (area, value, done) => {
+      const element = document.querySelector(area);
+      element.addEventListener('scroll', () => requestAnimationFrame(() => done()), {
+        once: true,
+      });
+      element.scrollTop = value;
+    },
+    AREA,
+    top,
+  );
+}
+
 before(async () => {
   folder = mkdtempSync(join(tmpdir(), 'quillmere-tabs-'));
   writeFileSync(file('front.md'), '# Front\n');
   writeFileSync(file('behind.md'), '# Behind\n');
+  writeFileSync(file('first.md'), long('First'));
+  writeFileSync(file('second.md'), long('Second'));
   app = await launchQuillmere({ exe, args: [file('behind.md')] });
   await app.waitFor(headingIs('Behind'), { timeout: 20000 });
 });
@@ -52,5 +75,32 @@ describe('a document changed on disk while its tab is behind another', () => {
     await new Promise((resolve) => setTimeout(resolve, 500));
     await clickTab(file('behind.md'));
     await app.waitFor(headingIs('Behind, changed'));
+  });
+});
+
+describe('scroll positions', () => {
+  it('a newly opened document starts at its top', async () => {
+    await open(file('first.md'));
+    await app.waitFor(headingIs('First'));
+    await scrollTo(1500);
+    await open(file('second.md'));
+    await app.waitFor(headingIs('Second'));
+    assert.equal(await offset(), 0);
+  });
+
+  it('each tab comes back where it was left', async () => {
+    await scrollTo(700);
+    await clickTab(file('first.md'));
+    await app.waitFor(headingIs('First'));
+    assert.equal(await offset(), 1500);
+    await clickTab(file('second.md'));
+    await app.waitFor(headingIs('Second'));
+    assert.equal(await offset(), 700);
+  });
+
+  it('a document rendered again after a change on disk keeps its place', async () => {
+    writeFileSync(file('second.md'), long('Second, changed'));
+    await app.waitFor(headingIs('Second, changed'));
+    assert.equal(await offset(), 700);
   });
 });

@@ -8,6 +8,7 @@ import { scrollToCurrentMatch, syncSearchMatches } from './searchBookkeeping';
 import { handleLinkClick } from './linkClicks';
 import { resolveLocalImages } from './localImages';
 import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
+import { useTabScrollPositions } from './tabScrollPositions';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
 
@@ -23,6 +24,7 @@ export default function DocumentView() {
   const themeRef = useRef(theme);
   themeRef.current = theme;
   const drawnThemeRef = useRef(theme);
+  const { cancelRestore } = useTabScrollPositions(contentRef);
 
   const marking = useMemo(
     () => markSearchMatches(renderedHTML, searchQuery, currentMatch, { matchCase }),
@@ -48,8 +50,11 @@ export default function DocumentView() {
 
   useEffect(() => {
     const content = contentRef.current;
-    if (content !== null) scrollToCurrentMatch(content, currentMatch);
-  }, [innerHTML, currentMatch]);
+    if (content === null) return;
+    // The current match decides where the view goes, not a tab's earlier offset.
+    if (currentMatch >= 1) cancelRestore();
+    scrollToCurrentMatch(content, currentMatch);
+  }, [innerHTML, currentMatch, cancelRestore]);
 
   // A theme change alone keeps the content and draws diagrams and charts again.
   useEffect(() => {

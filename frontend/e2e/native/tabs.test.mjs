@@ -57,6 +57,22 @@ before(async () => {
   writeFileSync(file('behind.md'), '# Behind\n');
   writeFileSync(file('first.md'), long('First'));
   writeFileSync(file('second.md'), long('Second'));
+  writeFileSync(
+    file('guide.md'),
+    '# Guide\n\n[settings](reference.md#configuration) [about](reference.md#über-uns)\n',
+  );
+  writeFileSync(
+    file('reference.md'),
+    [
+      long('Reference'),
+      '## Configuration',
+      '',
+      long('More').replace('# More', ''),
+      '## Über uns',
+      '',
+      long('End').replace('# End', ''),
+    ].join('\n'),
+  );
   app = await launchQuillmere({ exe, args: [file('behind.md')] });
   await app.waitFor(headingIs('Behind'), { timeout: 20000 });
 });
@@ -102,5 +118,36 @@ describe('scroll positions', () => {
     writeFileSync(file('second.md'), long('Second, changed'));
     await app.waitFor(headingIs('Second, changed'));
     assert.equal(await offset(), 700);
+  });
+});
+
+describe('a link to a heading of another document', () => {
+  // The heading's top edge at the top of the document area, once the smooth scroll is over.
+  const atTop = (id) =>
+    new Function(`
+      const heading = document.getElementById(${JSON.stringify(id)});
+      const area = document.querySelector(${JSON.stringify(AREA)});
+      return heading !== null && Math.abs(heading.getBoundingClientRect().top - area.getBoundingClientRect().top) < 2;
+    `);
+
+  async function clickLink(href) {
+    const link = await app.findElement(`.markdown-body a[href="${href}"]`);
+    await app.request('POST', `/element/${link}/click`, {});
+  }
+
+  it('opens the document and scrolls to the heading', async () => {
+    await open(file('guide.md'));
+    await app.waitFor(headingIs('Guide'));
+    await clickLink('reference.md#configuration');
+    await app.waitFor(headingIs('Reference'));
+    await app.waitFor(atTop('configuration'));
+  });
+
+  it('brings an open document to the front at the heading, its name percent-decoded', async () => {
+    await clickTab(file('guide.md'));
+    await app.waitFor(headingIs('Guide'));
+    await clickLink('reference.md#%C3%BCber-uns');
+    await app.waitFor(headingIs('Reference'));
+    await app.waitFor(atTop('über-uns'));
   });
 });

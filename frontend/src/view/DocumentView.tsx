@@ -9,6 +9,7 @@ import { handleLinkClick } from './linkClicks';
 import { resolveLocalImages } from './localImages';
 import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
 import { useTabScrollPositions } from './tabScrollPositions';
+import { openDocumentAt, showPendingFragment } from './documentFragment';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
 
@@ -46,7 +47,9 @@ export default function DocumentView() {
     resolveLocalImages(content, activeDocumentPath(), convertFileSrc);
     drawnThemeRef.current = themeRef.current;
     passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
-  }, [innerHTML, marking.matchCount]);
+    // A link such as "other.md#part" asked for a place in this document.
+    if (showPendingFragment(activeDocumentPath(), content.childElementCount > 0)) cancelRestore();
+  }, [innerHTML, marking.matchCount, cancelRestore]);
 
   useEffect(() => {
     const content = contentRef.current;
@@ -70,7 +73,7 @@ export default function DocumentView() {
     const onClick = (event: MouseEvent) =>
       handleLinkClick(event, {
         openExternal: openWithShell,
-        openDocument: (path) => void loadFile(path),
+        openDocument: (path, fragment) => void openDocumentAt(path, fragment, loadFile),
         documentPath: activeDocumentPath,
       });
     content.addEventListener('click', onClick);

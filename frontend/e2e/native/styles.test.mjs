@@ -32,6 +32,16 @@ const DOCUMENT = [
   '| two | 2 |',
   '| three | 3 |',
   '',
+  '## Wide',
+  '',
+  `| ${Array.from({ length: 12 }, (_, i) => `column-heading-number-${i}`).join(' | ')} |`,
+  `|${' --- |'.repeat(12)}`,
+  `| ${Array.from({ length: 12 }, (_, i) => `cell-${i}-${'x'.repeat(30)}`).join(' | ')} |`,
+  '',
+  '```',
+  `const line = '${'a long line of code '.repeat(30)}';`,
+  '```',
+  '',
 ].join('\n');
 
 /** WCAG contrast ratio of two sRGB colours given as [r, g, b] in 0…255. */
@@ -305,5 +315,39 @@ describe('colours in print', () => {
       );
     }
     assert.deepEqual(below({ text: CODE_TEXT.flatMap((selector) => dark[selector]) }, 4.5), []);
+  });
+});
+
+describe('wide tables and long code lines', () => {
+  after(() => showTheme('light', false));
+
+  /** In the page: how each box's content fits it, and whether it stays inside the document. */
+  const fits = () =>
+    app.execute(() => {
+      const right = document.querySelector('.markdown-body').getBoundingClientRect().right;
+      const area = document.querySelector('main > div.overflow-y-auto');
+      const box = (element) => ({
+        overflows: element.scrollWidth > element.clientWidth + 1,
+        scrolls: ['auto', 'scroll'].includes(getComputedStyle(element).overflowX),
+        inside: element.getBoundingClientRect().right <= right + 0.5,
+      });
+      const wide = document.getElementById('wide');
+      return {
+        area: area.scrollWidth <= area.clientWidth,
+        table: box(wide.nextElementSibling),
+        code: box(wide.nextElementSibling.nextElementSibling),
+      };
+    });
+
+  it('scroll inside their own boxes on screen, and the document area never sideways', async () => {
+    await showTheme('light', false);
+    const inBox = { overflows: true, scrolls: true, inside: true };
+    assert.deepEqual(await fits(), { area: true, table: inBox, code: inBox });
+  });
+
+  it('wrap to the page width in print, so that nothing is cut', async () => {
+    await showTheme('light', true);
+    const wrapped = { overflows: false, scrolls: false, inside: true };
+    assert.deepEqual(await fits(), { area: true, table: wrapped, code: wrapped });
   });
 });

@@ -10,6 +10,7 @@ APT_PACKAGES=(
   xvfb xauth dbus dbus-x11 at-spi2-core webkit2gtk-driver chromium
   g++-mingw-w64-x86-64-posix wine wine64
   xdg-utils shared-mime-info desktop-file-utils
+  fonts-noto-cjk fonts-noto-color-emoji
 )
 # Node 20 with its npm is on the machines this targets; Debian's own packages
 # stand in only where there is no node at all.

@@ -12,7 +12,7 @@ import {
 } from './documents';
 import { handleKeyDown } from './keyboard';
 import { Sidebar, TabBar, Toolbar, WelcomeScreen } from './layout';
-import { DocumentView, SearchBar } from './view';
+import { DocumentView, SearchBar, focusSearchField } from './view';
 import { SetDefaultPrompt } from './dialogs';
 
 const SEPARATOR = 'w-px h-5 bg-[var(--border-color)] shrink-0';
@@ -43,6 +43,7 @@ export default function AppRoot() {
       handleKeyDown(event, {
         openFile: () => void handleOpenFile(loadFile),
         print: () => window.print(),
+        focusSearch: focusSearchField,
       });
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);

@@ -306,7 +306,8 @@ describe('tab strip', () => {
     const { page } = await openPage(env, { files });
     await openDocuments(page, Object.keys(files).slice(0, 12));
     const strip = page.locator(`${TOP_BAR} > div.flex-1`);
-    const before = await strip.evaluate((element) => element.scrollLeft);
+    // The strip shows the active tab, the last one; start from its left end.
+    const before = await strip.evaluate((element) => (element.scrollLeft = 0));
     const { x, y } = await strip.boundingBox();
     await page.mouse.move(x + 50, y + 10);
     await page.mouse.wheel(0, 120);
@@ -335,6 +336,33 @@ describe('tab strip', () => {
 
     await page.locator(`${TAB(c)} button`).click();
     assert.equal(await page.locator(`${TOP_BAR} > div.flex-1`).count(), 0, 'no strip without tabs');
+  });
+
+  it('keeps the active tab in sight when the tabs overflow the strip', async () => {
+    const { page } = await openPage(env, { files });
+    const paths = Object.keys(files).slice(0, 16);
+    await openDocuments(page, paths);
+    const inSight = (path) =>
+      page.evaluate(
+        ([strip, tab]) => {
+          const shown = document.querySelector(strip).getBoundingClientRect();
+          const place = document.querySelector(tab).getBoundingClientRect();
+          return place.left >= shown.left - 0.5 && place.right <= shown.right + 0.5;
+        },
+        [`${TOP_BAR} .overflow-x-auto`, TAB(path)],
+      );
+    assert.ok(
+      await page.evaluate((strip) => {
+        const element = document.querySelector(strip);
+        return element.scrollWidth > element.clientWidth + 400;
+      }, `${TOP_BAR} .overflow-x-auto`),
+      'the tabs overflow the strip',
+    );
+    assert.equal(await inSight(paths[15]), true, 'the last one opened');
+    await page.keyboard.press('Control+Tab');
+    assert.equal(await inSight(paths[0]), true, 'the first, after Ctrl+Tab wraps');
+    await page.keyboard.press('Control+Shift+Tab');
+    assert.equal(await inSight(paths[15]), true, 'the last, after Ctrl+Shift+Tab');
   });
 
   it('a click activates a tab and the classes follow', async () => {
@@ -395,7 +423,7 @@ describe('themes', () => {
       topBar: 'rgb(17, 17, 27)',
       activeTabLine: 'rgb(137, 180, 250) 0px -2px 0px 0px inset',
       code: 'rgb(49, 50, 68)',
-      token: 'rgb(215, 58, 73)',
+      token: 'rgb(203, 166, 247)',
     });
     assert.equal(
       await page.locator('[title="Toggle Theme (Ctrl+Shift+T)"] svg').getAttribute('class'),

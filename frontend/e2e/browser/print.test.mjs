@@ -48,7 +48,7 @@ it('prints black on white without the top bar and the sidebar, in the dark theme
     body: ['rgb(0, 0, 0)', 'rgb(255, 255, 255)'],
     root: ['rgb(0, 0, 0)', 'rgb(255, 255, 255)'],
     document: 'rgb(0, 0, 0)',
-    link: '#89b4fa',
+    link: '#2563eb',
   });
 });
 

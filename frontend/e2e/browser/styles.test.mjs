@@ -64,7 +64,7 @@ it('orders the layers and puts the page rules after them, outside every layer', 
   assert.ok(rest.slice(0, firstProperty).every((kind) => kind === 'own'));
   assert.ok(rest.slice(firstProperty).every((kind) => kind === '@property'));
   const own = statements.slice(firstOwn).map(({ prelude }) => prelude);
-  assert.deepEqual(own.slice(0, 2), [':root,[data-theme=light]', '[data-theme=dark]']);
+  assert.deepEqual(own.slice(0, 2), [':root,[data-theme=light]', '@media screen']);
   assert.ok(own.includes('.markdown-body'));
   assert.ok(own.includes('@media print'));
 });

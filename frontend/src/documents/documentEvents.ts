@@ -1,4 +1,4 @@
-import { activeTabOf, useAppStore } from '../store';
+import { activeTabOf, useAppStore, type Tab } from '../store';
 import {
   NativeCommands,
   listen,
@@ -15,20 +15,26 @@ import { loadFile } from './loadFile';
 // would leave the document as it stood before the last save.
 let latestReload = 0;
 
-/** Re-reads the active document when the native side reports that its file changed. */
-export async function handleFileChanged(event: BridgeEvent<string>): Promise<void> {
-  const tab = activeTabOf(useAppStore.getState());
-  if (tab === undefined || event.payload !== tab.path) return;
+/** Reads the tab's file again and shows the text when it changed, while the tab is in front. */
+async function reloadActiveTab(tab: Tab): Promise<void> {
   const reload = ++latestReload;
   try {
     const text = await NativeCommands.readFile(tab.path);
     if (reload !== latestReload) return;
     // The text belongs to this tab only: a switch during the read drops it.
-    if (useAppStore.getState().activeTabId !== tab.id) return;
-    useAppStore.getState().updateActiveTab({ rawMarkdown: text });
+    const state = useAppStore.getState();
+    if (state.activeTabId !== tab.id || activeTabOf(state)?.rawMarkdown === text) return;
+    state.updateActiveTab({ rawMarkdown: text });
   } catch (error) {
     console.error('Failed to reload file', error);
   }
+}
+
+/** Re-reads the active document when the native side reports that its file changed. */
+export async function handleFileChanged(event: BridgeEvent<string>): Promise<void> {
+  const tab = activeTabOf(useAppStore.getState());
+  if (tab === undefined || event.payload !== tab.path) return;
+  await reloadActiveTab(tab);
 }
 
 /** Opens the document that a later launch of the program asked for. */
@@ -74,10 +80,23 @@ export async function openInitialFile(): Promise<void> {
   if (typeof path === 'string' && path !== '') await loadFile(path);
 }
 
-/** Moves the native watch to the active tab's file; with no active tab the watch stays. */
+// The tabs that have been in front. Only the active tab's file is watched, so a tab that comes
+// to the front again may have missed changes; a tab in front for the first time was just read.
+const shownTabs = new Set<string>();
+
+/**
+ * Moves the native watch to the active tab's file, then, for a tab that was in front before,
+ * reads the file again as a change notice would. With no active tab the watch stays.
+ */
 export async function watchActiveTab(): Promise<void> {
-  const tab = activeTabOf(useAppStore.getState());
+  const { tabs, activeTabId } = useAppStore.getState();
+  const tab = activeTabOf({ tabs, activeTabId });
   if (tab === undefined) return;
+  for (const id of shownTabs) if (!tabs.some((open) => open.id === id)) shownTabs.delete(id);
+  const returning = shownTabs.has(tab.id);
+  shownTabs.add(tab.id);
   await NativeCommands.unwatchFile();
   await NativeCommands.watchFile(tab.path);
+  // Read once the watch stands, so that no change falls between the read and the watch.
+  if (returning) await reloadActiveTab(tab);
 }

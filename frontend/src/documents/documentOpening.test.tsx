@@ -135,19 +135,21 @@ describe('the native calls of each way of opening and switching', () => {
     expect(error).toHaveBeenCalledWith('Failed to load file', 'cannot watch');
   });
 
-  it('opening the path of an inactive tab activates it without reading', async () => {
+  it('opening the path of an inactive tab activates it and reads it again once watched', async () => {
     await mount();
     await loadFile('/d/a.md');
     await loadFile('/d/b.md');
     await settle();
     const calls = await callsOf(() => loadFile('/d/a.md'));
-    // loadFile's pair and the active-tab watch's pair, which may interleave.
+    // loadFile's pair and the active-tab watch's pair, which may interleave, then the re-read.
     expect([...calls].sort()).toEqual([
+      'read_file /d/a.md',
       'unwatch_file',
       'unwatch_file',
       'watch_file /d/a.md',
       'watch_file /d/a.md',
     ]);
+    expect(calls.indexOf('read_file /d/a.md')).toBeGreaterThan(calls.indexOf('watch_file /d/a.md'));
     expect(watchedAfter(calls)).toBe('/d/a.md');
     expect(activeTab()?.path).toBe('/d/a.md');
     expect(state().recentFiles).toEqual(['/d/b.md', '/d/a.md']);
@@ -193,13 +195,13 @@ describe('the native calls of each way of opening and switching', () => {
       [
         'switching tabs',
         () => state().setActiveTab(tabId('/d/a.md')),
-        ['unwatch_file', 'watch_file /d/a.md'],
+        ['unwatch_file', 'watch_file /d/a.md', 'read_file /d/a.md'],
         '/d/a.md',
       ],
       [
         'closing the active tab',
         () => state().closeTab(tabId('/d/c.md')),
-        ['unwatch_file', 'watch_file /d/b.md'],
+        ['unwatch_file', 'watch_file /d/b.md', 'read_file /d/b.md'],
         '/d/b.md',
       ],
       ['closing an inactive tab', () => state().closeTab(tabId('/d/a.md')), [], '/d/c.md'],
@@ -266,6 +268,12 @@ describe('changes on disk', () => {
     pending[0]('# B half-written');
     await settle();
     expect(activeTab()?.rawMarkdown).toBe('# B saved');
+  });
+
+  it('a tab that comes to the front again shows what its file holds now', async () => {
+    files['/d/a.md'] = '# A changed while behind';
+    await callsOf(() => state().setActiveTab(state().tabs[0].id));
+    expect(activeTab()?.rawMarkdown).toBe('# A changed while behind');
   });
 
   it('a failed re-read keeps the text and is logged', async () => {

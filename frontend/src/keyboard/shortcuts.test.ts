@@ -4,15 +4,17 @@ import { handleKeyDown } from './shortcuts';
 
 interface Press {
   key: string;
+  code?: string;
   ctrl?: boolean;
   meta?: boolean;
   shift?: boolean;
   alt?: boolean;
 }
 
-function press({ key, ctrl = false, meta = false, shift = false, alt = false }: Press) {
+function press({ key, code = '', ctrl = false, meta = false, shift = false, alt = false }: Press) {
   const event = {
     key,
+    code,
     ctrlKey: ctrl,
     metaKey: meta,
     shiftKey: shift,
@@ -22,7 +24,7 @@ function press({ key, ctrl = false, meta = false, shift = false, alt = false }: 
       event.defaultPrevented = true;
     },
   };
-  const actions = { openFile: vi.fn(), print: vi.fn() };
+  const actions = { openFile: vi.fn(), print: vi.fn(), focusSearch: vi.fn() };
   handleKeyDown(event as unknown as KeyboardEvent, actions);
   return { prevented: event.defaultPrevented, actions };
 }
@@ -56,6 +58,7 @@ describe('keys that match no row are left alone', () => {
     ['Ctrl+B with Caps Lock', { key: 'B', ctrl: true }],
     ['Ctrl+T without Shift', { key: 't', ctrl: true }],
     ['Ctrl+R', { key: 'r', ctrl: true }],
+    ['an unidentified key other than Tab', { key: 'Unidentified', code: 'KeyQ', ctrl: true }],
     ['f without Ctrl', { key: 'f' }],
     ['Alt+f', { key: 'f', alt: true }],
   ])('%s', (_, keys) => {
@@ -65,16 +68,18 @@ describe('keys that match no row are left alone', () => {
     expect(prevented).toBe(false);
     expect(actions.openFile).not.toHaveBeenCalled();
     expect(actions.print).not.toHaveBeenCalled();
+    expect(actions.focusSearch).not.toHaveBeenCalled();
     expect(useAppStore.getState()).toBe(before);
   });
 });
 
 describe('rows with Ctrl or Meta', () => {
-  it.each<[string, Press, 'openFile' | 'print']>([
+  it.each<[string, Press, 'openFile' | 'print' | 'focusSearch']>([
     ['Ctrl+O opens the dialog', { key: 'o', ctrl: true }, 'openFile'],
     ['Meta+O opens the dialog', { key: 'o', meta: true }, 'openFile'],
     ['Ctrl+Alt+O ignores Alt', { key: 'o', ctrl: true, alt: true }, 'openFile'],
     ['Ctrl+P prints', { key: 'p', ctrl: true }, 'print'],
+    ['Ctrl+F focuses the search field', { key: 'f', ctrl: true }, 'focusSearch'],
   ])('%s', (_, keys, action) => {
     const { prevented, actions } = press(keys);
     expect(prevented).toBe(true);
@@ -93,6 +98,13 @@ describe('rows with Ctrl or Meta', () => {
       2,
     ],
     ['Ctrl+Tab with one tab does nothing', 1, 0, { key: 'Tab', ctrl: true }, 0],
+    [
+      'Ctrl+Shift+Tab whose key value is unidentified moves left by its code',
+      3,
+      0,
+      { key: 'Unidentified', code: 'Tab', ctrl: true, shift: true },
+      2,
+    ],
   ])('%s', (_, count, active, keys, expected) => {
     const ids = openTabs(count, active);
     expect(press(keys).prevented).toBe(true);

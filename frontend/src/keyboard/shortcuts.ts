@@ -4,12 +4,19 @@ import { DEFAULT_FONT_SIZE, largerFontSize, smallerFontSize, toggledTheme } from
 export interface ShortcutActions {
   openFile(): void;
   print(): void;
+  /** Gives the search field the keyboard focus when the bar is shown. */
+  focusSearch(): void;
 }
 
 interface ShortcutRow {
   matches(event: KeyboardEvent): boolean;
   run(state: AppState, actions: ShortcutActions, event: KeyboardEvent): void;
 }
+
+// WebKitGTK gives Shift+Tab the key value "Unidentified" (the key then yields ISO_Left_Tab,
+// which it has no name for); the physical key is still reported as "Tab".
+const isTabKey = (event: KeyboardEvent) =>
+  event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
 
 function cycleTabs(state: AppState, backwards: boolean): void {
   const count = state.tabs.length;
@@ -30,8 +37,15 @@ const ROWS_WITH_CONTROL: ShortcutRow[] = [
       if (state.activeTabId !== null) state.closeTab(state.activeTabId);
     },
   },
-  { matches: (e) => e.key === 'Tab', run: (state, _, e) => cycleTabs(state, e.shiftKey) },
-  { matches: (e) => e.key === 'f', run: (state) => state.setSearchVisible(true) },
+  { matches: isTabKey, run: (state, _, e) => cycleTabs(state, e.shiftKey) },
+  {
+    // The field gets the focus also when the bar is already open, so typing always searches.
+    matches: (e) => e.key === 'f',
+    run: (state, actions) => {
+      state.setSearchVisible(true);
+      actions.focusSearch();
+    },
+  },
   { matches: (e) => e.key === 'p', run: (_, actions) => actions.print() },
   {
     matches: (e) => (e.key === 't' || e.key === 'T') && e.shiftKey,

@@ -1,4 +1,4 @@
-import { useRef, type MouseEvent, type WheelEvent } from 'react';
+import { useLayoutEffect, useRef, type MouseEvent, type WheelEvent } from 'react';
 import { X } from 'lucide-react';
 import { useAppStore } from '../store';
 
@@ -11,12 +11,27 @@ const CLOSE = 'p-0.5 rounded transition-opacity hover:bg-[var(--hover-bg)]';
 const CLOSE_ACTIVE = 'opacity-40 hover:opacity-100';
 const CLOSE_INACTIVE = 'opacity-0 group-hover:opacity-60 hover:!opacity-100';
 
+/** Scrolls the strip sideways just enough that the whole of the tab shows. */
+function revealTab(strip: HTMLElement, tab: HTMLElement): void {
+  const shown = strip.getBoundingClientRect();
+  const place = tab.getBoundingClientRect();
+  if (place.left < shown.left) strip.scrollLeft -= shown.left - place.left;
+  else if (place.right > shown.right) strip.scrollLeft += place.right - shown.right;
+}
+
 export default function TabBar() {
   const tabs = useAppStore((state) => state.tabs);
   const activeTabId = useAppStore((state) => state.activeTabId);
   const setActiveTab = useAppStore((state) => state.setActiveTab);
   const closeTab = useAppStore((state) => state.closeTab);
   const stripRef = useRef<HTMLDivElement>(null);
+
+  // When the tabs overflow the strip, the active one is never left out of sight.
+  useLayoutEffect(() => {
+    const strip = stripRef.current;
+    const tab = strip?.querySelector<HTMLElement>('.tab-active');
+    if (strip && tab) revealTab(strip, tab);
+  }, [activeTabId, tabs.length]);
 
   if (tabs.length === 0) return null;
 

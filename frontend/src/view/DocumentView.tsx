@@ -8,6 +8,8 @@ import { scrollToCurrentMatch, syncSearchMatches } from './searchBookkeeping';
 import { handleLinkClick } from './linkClicks';
 import { resolveLocalImages } from './localImages';
 import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
+import { useTabScrollPositions } from './tabScrollPositions';
+import { openDocumentAt, showPendingFragment } from './documentFragment';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
 
@@ -23,6 +25,7 @@ export default function DocumentView() {
   const themeRef = useRef(theme);
   themeRef.current = theme;
   const drawnThemeRef = useRef(theme);
+  const { cancelRestore } = useTabScrollPositions(contentRef);
 
   const marking = useMemo(
     () => markSearchMatches(renderedHTML, searchQuery, currentMatch, { matchCase }),
@@ -44,12 +47,17 @@ export default function DocumentView() {
     resolveLocalImages(content, activeDocumentPath(), convertFileSrc);
     drawnThemeRef.current = themeRef.current;
     passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
-  }, [innerHTML, marking.matchCount]);
+    // A link such as "other.md#part" asked for a place in this document.
+    if (showPendingFragment(activeDocumentPath(), content.childElementCount > 0)) cancelRestore();
+  }, [innerHTML, marking.matchCount, cancelRestore]);
 
   useEffect(() => {
     const content = contentRef.current;
-    if (content !== null) scrollToCurrentMatch(content, currentMatch);
-  }, [innerHTML, currentMatch]);
+    if (content === null) return;
+    // The current match decides where the view goes, not a tab's earlier offset.
+    if (currentMatch >= 1) cancelRestore();
+    scrollToCurrentMatch(content, currentMatch);
+  }, [innerHTML, currentMatch, cancelRestore]);
 
   // A theme change alone keeps the content and draws diagrams and charts again.
   useEffect(() => {
@@ -65,7 +73,7 @@ export default function DocumentView() {
     const onClick = (event: MouseEvent) =>
       handleLinkClick(event, {
         openExternal: openWithShell,
-        openDocument: (path) => void loadFile(path),
+        openDocument: (path, fragment) => void openDocumentAt(path, fragment, loadFile),
         documentPath: activeDocumentPath,
       });
     content.addEventListener('click', onClick);

@@ -2,6 +2,7 @@ import { useEffect, useRef, type KeyboardEvent } from 'react';
 import { ChevronDown, ChevronUp, Search, X } from 'lucide-react';
 import { useAppStore } from '../store';
 import { useSearchOptions } from './searchOptions';
+import { registerSearchField } from './searchFocus';
 
 const STEP_BUTTON = 'p-1 hover:bg-[var(--hover-bg)] rounded text-gray-500';
 
@@ -21,6 +22,7 @@ export default function SearchBar() {
     setMatchCase(false);
     inputRef.current?.focus();
   }, [setMatchCase]);
+  useEffect(() => registerSearchField(inputRef.current), []);
 
   const goToNextMatch = () => {
     if (searchMatches > 0) setCurrentMatch((currentMatch % searchMatches) + 1);

@@ -65,13 +65,15 @@ describe('handleLinkClick', () => {
   });
 
   it.each([
-    ['other.md', '/home/u/notes/other.md'],
-    ['../Other%20Notes.MARKDOWN#part', '/home/u/Other Notes.MARKDOWN'],
-    ['/srv/docs/x.mdx', '/srv/docs/x.mdx'],
-  ])('opens the Markdown document %s in a tab', (href, path) => {
-    const { prevented, actions } = clickLink(href);
+    ['other.md', '/home/u/notes/other.md', ''],
+    ['../Other%20Notes.MARKDOWN#part', '/home/u/Other Notes.MARKDOWN', 'part'],
+    ['other.md?view=1#%C3%BCberblick', '/home/u/notes/other.md', '%C3%BCberblick'],
+    ['/srv/docs/x.mdx', '/srv/docs/x.mdx', ''],
+  ])('opens the Markdown document %s in a tab, with its fragment', (href, path, fragment) => {
+    const { prevented, actions, scrolled } = clickLink(href);
     expect(prevented).toBe(true);
-    expect(actions.openDocument).toHaveBeenCalledWith(path);
+    expect(actions.openDocument).toHaveBeenCalledWith(path, fragment);
+    expect(scrolled).toEqual([]);
   });
 
   it.each([

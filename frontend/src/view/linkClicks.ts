@@ -1,11 +1,12 @@
-import { hasUrlScheme, localPathOf, percentDecode } from './documentPaths';
+import { hasUrlScheme, localPathOf } from './documentPaths';
+import { fragmentElement } from './documentFragment';
 import { isMarkdownPath } from '../documents';
 
 export interface LinkClickActions {
   /** Hands a web, mail or phone address to the system shell. */
   openExternal(url: string): Promise<void>;
-  /** Opens a local Markdown document in a tab. */
-  openDocument(path: string): void;
+  /** Opens a local Markdown document in a tab, at the element that `fragment` names, if any. */
+  openDocument(path: string, fragment: string): void;
   /** The path of the document shown, against whose folder relative links resolve. */
   documentPath(): string | null;
 }
@@ -38,13 +39,12 @@ export function handleLinkClick(event: MouseEvent, actions: LinkClickActions): v
     return;
   }
   if (href.startsWith('#')) {
-    // Heading ids keep their letters while link targets arrive percent-encoded.
-    const id = percentDecode(href.slice(1));
-    const element = document.getElementById(id) ?? document.getElementById(href.slice(1));
-    element?.scrollIntoView({ behavior: 'smooth' });
+    fragmentElement(href.slice(1))?.scrollIntoView({ behavior: 'smooth' });
     return;
   }
   if (hasUrlScheme(href)) return;
   const path = localPathOf(href, actions.documentPath());
-  if (path !== null && isMarkdownPath(path)) actions.openDocument(path);
+  const hash = href.indexOf('#');
+  if (path !== null && isMarkdownPath(path))
+    actions.openDocument(path, hash === -1 ? '' : href.slice(hash + 1));
 }

@@ -1,3 +1,3 @@
 export { useAppStore, initialAppFields } from './appStore';
-export { projectTab, tabName, MAX_RECENT_FILES } from './tabs';
+export { projectTab, tabName, lastPathPiece, MAX_RECENT_FILES } from './tabs';
 export type { AppState, AppFields, AppActions, Heading, Tab, TabProjection, Theme } from './types';

@@ -8,6 +8,7 @@ import { scrollToCurrentMatch, syncSearchMatches } from './searchBookkeeping';
 import { handleLinkClick } from './linkClicks';
 import { resolveLocalImages } from './localImages';
 import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
+import { announceDocumentContent } from './documentContent';
 
 export default function DocumentView() {
   const renderedHTML = useAppStore((state) => state.renderedHTML);
@@ -43,6 +44,11 @@ export default function DocumentView() {
     drawnThemeRef.current = themeRef.current;
     passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
   }, [innerHTML, marking.matchCount]);
+
+  // The heading elements are new after each replacement; the table of contents observes them
+  // anew when it hears of it.
+  useLayoutEffect(() => announceDocumentContent(contentRef.current), [innerHTML]);
+  useLayoutEffect(() => () => announceDocumentContent(null), []);
 
   useEffect(() => {
     const content = contentRef.current;

@@ -1,5 +1,5 @@
-import { useEffect, useMemo, useState } from 'react';
-import { useAppStore } from '../store';
+import { memo, useCallback, useEffect, useMemo, useState, type MouseEvent } from 'react';
+import { useAppStore, type Heading } from '../store';
 import { useDocumentContent } from '../view/documentContent';
 import { headingElementFinder } from './headingElements';
 import { observeHeadings } from './observeHeadings';
@@ -14,6 +14,28 @@ function headingInset(level: number): string {
   return `${(level - 1) * 12 + 8}px`;
 }
 
+interface EntryProps {
+  heading: Heading;
+  active: boolean;
+  onSelect: (event: MouseEvent, id: string) => void;
+}
+
+// Kept apart so that a move of the highlight while scrolling renders only the two entries
+// whose state changed, not the hundreds of a long document.
+const Entry = memo(function Entry({ heading, active, onSelect }: EntryProps) {
+  return (
+    <a
+      href={`#${heading.id}`}
+      title={heading.text}
+      className={active ? ACTIVE_ENTRY : INACTIVE_ENTRY}
+      style={{ paddingLeft: headingInset(heading.level) }}
+      onClick={(event) => onSelect(event, heading.id)}
+    >
+      {heading.text}
+    </a>
+  );
+});
+
 /**
  * The active document's headings, with the one at the top of the view highlighted. The
  * highlight survives a change of document until the new headings are seen in the band, and
@@ -24,6 +46,11 @@ export default function TableOfContents() {
   const content = useDocumentContent();
   const [activeHeadingId, setActiveHeadingId] = useState('');
   const findElement = useMemo(() => headingElementFinder(content.container), [content]);
+  const onSelect = useCallback(
+    (event: MouseEvent, id: string) =>
+      handleHeadingClick(event, id, findElement, setActiveHeadingId),
+    [findElement],
+  );
 
   // Built anew for each heading list and each filling of the container, never while scrolling.
   useEffect(
@@ -41,18 +68,12 @@ export default function TableOfContents() {
   return (
     <div className="p-2 select-none">
       {headings.map((heading, index) => (
-        <a
+        <Entry
           key={index}
-          href={`#${heading.id}`}
-          title={heading.text}
-          className={heading.id === activeHeadingId ? ACTIVE_ENTRY : INACTIVE_ENTRY}
-          style={{ paddingLeft: headingInset(heading.level) }}
-          onClick={(event) =>
-            handleHeadingClick(event, heading.id, findElement, setActiveHeadingId)
-          }
-        >
-          {heading.text}
-        </a>
+          heading={heading}
+          active={heading.id === activeHeadingId}
+          onSelect={onSelect}
+        />
       ))}
     </div>
   );

@@ -15,6 +15,9 @@ export function observeHeadings(
   findElement: (id: string) => Element | null,
   onFirstVisible: (id: string) => void,
 ): () => void {
+  // Without the observer (an engine that lacks it, the tests' DOM) there is no highlight, but
+  // the page around it keeps working.
+  if (typeof IntersectionObserver === 'undefined') return () => {};
   const visibleHeadingIds = new Set<string>();
   const idOf = new Map<Element, string>();
   let connected = true;

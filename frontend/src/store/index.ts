@@ -1,6 +1,6 @@
 export { useAppStore, initialAppFields } from './appStore';
 export { activeTabOf, selectActiveTab } from './activeTab';
-export { tabName, MAX_RECENT_FILES } from './tabs';
+export { tabName, lastPathPiece, MAX_RECENT_FILES } from './tabs';
 export type {
   AppState,
   AppFields,

@@ -2,10 +2,15 @@ import type { Tab } from './types';
 
 export const MAX_RECENT_FILES = 10;
 
+/** The last piece of a path split at every slash and every backslash; empty after a separator. */
+export function lastPathPiece(path: string): string {
+  const pieces = path.split(/[/\\]/);
+  return pieces[pieces.length - 1];
+}
+
 /** The tab's label: the last piece of the path at either separator, or "untitled". */
 export function tabName(path: string): string {
-  const pieces = path.split(/[/\\]/);
-  return pieces[pieces.length - 1] || 'untitled';
+  return lastPathPiece(path) || 'untitled';
 }
 
 /** Which tab becomes active when the tab at `closedIndex` goes from `remaining`'s list. */

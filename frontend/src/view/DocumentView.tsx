@@ -10,6 +10,7 @@ import { resolveLocalImages } from './localImages';
 import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
 import { useTabScrollPositions } from './tabScrollPositions';
 import { openDocumentAt, showPendingFragment } from './documentFragment';
+import { announceDocumentContent } from './documentContent';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
 
@@ -50,6 +51,11 @@ export default function DocumentView() {
     // A link such as "other.md#part" asked for a place in this document.
     if (showPendingFragment(activeDocumentPath(), content.childElementCount > 0)) cancelRestore();
   }, [innerHTML, marking.matchCount, cancelRestore]);
+
+  // The heading elements are new after each replacement; the table of contents observes them
+  // anew when it hears of it.
+  useLayoutEffect(() => announceDocumentContent(contentRef.current), [innerHTML]);
+  useLayoutEffect(() => () => announceDocumentContent(null), []);
 
   useEffect(() => {
     const content = contentRef.current;

@@ -1,3 +1,4 @@
 export { default as DocumentView } from './DocumentView';
 export { default as SearchBar } from './SearchBar';
 export { focusSearchField } from './searchFocus';
+export { useDocumentContent } from './documentContent';

@@ -1,0 +1,81 @@
+import { memo, useCallback, useEffect, useMemo, useState, type MouseEvent } from 'react';
+import type { Heading } from '../pipeline';
+import { selectActiveTab, useAppStore } from '../store';
+import { useDocumentContent } from '../view';
+import { headingElementFinder } from './headingElements';
+import { observeHeadings } from './observeHeadings';
+import { handleHeadingClick } from './handleHeadingClick';
+
+const ENTRY = 'block py-1 px-2 rounded text-sm truncate';
+const ACTIVE_ENTRY = `${ENTRY} bg-[var(--link-color)] text-white font-medium`;
+const INACTIVE_ENTRY = `${ENTRY} hover:bg-[var(--hover-bg)] text-[var(--text-color)]`;
+
+/** The left inset of an entry: 8px, and 12px more for each level below the first. */
+function headingInset(level: number): string {
+  return `${(level - 1) * 12 + 8}px`;
+}
+
+interface EntryProps {
+  heading: Heading;
+  active: boolean;
+  onSelect: (event: MouseEvent, id: string) => void;
+}
+
+// Kept apart so that a move of the highlight while scrolling renders only the two entries
+// whose state changed, not the hundreds of a long document.
+const Entry = memo(function Entry({ heading, active, onSelect }: EntryProps) {
+  return (
+    <a
+      href={`#${heading.id}`}
+      title={heading.text}
+      className={active ? ACTIVE_ENTRY : INACTIVE_ENTRY}
+      style={{ paddingLeft: headingInset(heading.level) }}
+      onClick={(event) => onSelect(event, heading.id)}
+    >
+      {heading.text}
+    </a>
+  );
+});
+
+/**
+ * The active document's headings, with the one at the top of the view highlighted. The
+ * highlight survives a change of document until the new headings are seen in the band, and
+ * starts empty only when the sidebar is shown anew.
+ */
+export default function TableOfContents() {
+  const headings = useAppStore((state) => selectActiveTab(state).headings);
+  const content = useDocumentContent();
+  const [activeHeadingId, setActiveHeadingId] = useState('');
+  const findElement = useMemo(() => headingElementFinder(content.container), [content]);
+  const onSelect = useCallback(
+    (event: MouseEvent, id: string) =>
+      handleHeadingClick(event, id, findElement, setActiveHeadingId),
+    [findElement],
+  );
+
+  // Built anew for each heading list and each filling of the container, never while scrolling.
+  useEffect(
+    () => observeHeadings(headings, findElement, setActiveHeadingId),
+    [headings, findElement],
+  );
+
+  if (headings.length === 0) {
+    return (
+      <div className="p-4 text-sm text-gray-500 text-center mt-10">
+        No headings found in this document.
+      </div>
+    );
+  }
+  return (
+    <div className="p-2 select-none">
+      {headings.map((heading, index) => (
+        <Entry
+          key={index}
+          heading={heading}
+          active={heading.id === activeHeadingId}
+          onSelect={onSelect}
+        />
+      ))}
+    </div>
+  );
+}

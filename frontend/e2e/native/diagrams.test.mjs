@@ -82,6 +82,29 @@ before(async () => {
       fence('vega', VEGA_CHART),
     ].join('\n'),
   );
+  const bars = { x: { field: 'k', type: 'nominal' }, y: { field: 'v', type: 'quantitative' } };
+  writeFileSync(
+    file('inline.md'),
+    [
+      '# Inline data',
+      fence(
+        'vega-lite',
+        json({
+          data: { values: 'k,v\na,2\nb,5', format: { type: 'csv' } },
+          mark: 'bar',
+          encoding: bars,
+        }),
+      ),
+      fence(
+        'vega-lite',
+        json({
+          data: { values: 'k\tv\nc,d\t1', format: { type: 'tsv' } },
+          mark: 'bar',
+          encoding: bars,
+        }),
+      ),
+    ].join('\n'),
+  );
   writeFileSync(
     file('broken.md'),
     ['# Broken', fence('mermaid', BROKEN_DIAGRAM.trimEnd()), fence('vega-lite', '{"mark":')].join(
@@ -288,7 +311,7 @@ describe('diagrams and charts in the real window', () => {
     const fetched = requests().slice(before);
     assert.equal(new Set(fetched).size, fetched.length, 'no module is fetched twice');
     assert.equal(fetched.filter((url) => /\/mermaid\.core-[\w-]{8}\.js$/.test(url)).length, 1);
-    assert.equal(fetched.filter((url) => /\/embed-[\w-]{8}\.js$/.test(url)).length, 1);
+    assert.equal(fetched.filter((url) => /\/chartModule-[\w-]{8}\.js$/.test(url)).length, 1);
     assert.ok(fetched.length > 10, fetched.join('\n'));
     const types = await app.executeAsync(
       (urls, done) =>
@@ -321,10 +344,25 @@ describe('diagrams and charts in the real window', () => {
     assert.equal(await app.execute(() => document.querySelectorAll('pre > code').length), 0);
     const loads = requests()
       .slice(before)
-      .filter((url) => /\/(mermaid\.core|embed)-/.test(url));
+      .filter((url) => /\/(mermaid\.core|chartModule)-/.test(url));
     assert.deepEqual(loads, [], 'the libraries stay loaded');
     await app.request('POST', `/element/${button}/click`, {});
     await until(() => document.documentElement.dataset.theme === 'light');
+  });
+
+  it('draws charts from inline CSV and TSV values', async () => {
+    await open('inline.md', 'Inline data');
+    const bars = await until(() => {
+      const charts = [...document.querySelectorAll('.vega-chart')];
+      const done = charts.length === 2 && charts.every((chart) => chart.querySelector('svg'));
+      return (
+        (done || document.querySelector('.vega-error')) &&
+        [...document.querySelectorAll('.markdown-body .mark-rect path, .vega-error')].map(
+          (mark) => mark.getAttribute('aria-label') ?? mark.textContent,
+        )
+      );
+    });
+    assert.deepEqual(bars, ['k: a; v: 2', 'k: b; v: 5', 'k: c,d; v: 1']);
   });
 
   it('shows a diagram and a chart that cannot be drawn as their error blocks', async () => {

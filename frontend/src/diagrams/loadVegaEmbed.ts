@@ -5,6 +5,6 @@ let vegaEmbedPromise: Promise<EmbedFunction> | null = null;
 
 /** The chart embedder's embedding function, loaded on first use. */
 export function loadVegaEmbed(): Promise<EmbedFunction> {
-  vegaEmbedPromise ??= import('vega-embed').then((module) => module.default);
+  vegaEmbedPromise ??= import('./chartModule').then((module) => module.default);
   return vegaEmbedPromise;
 }

@@ -19,6 +19,7 @@ const embedder = vi.hoisted(() => {
     mostAtOnce: 0,
     answer: null as null | ((call: EmbedCall) => Promise<void>),
     module: () => ({
+      vega: { formats() {} },
       default: async (
         element: HTMLElement,
         spec: EmbedCall['spec'],

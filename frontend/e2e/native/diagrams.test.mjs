@@ -4,10 +4,12 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
+import { dropFile } from '../support/drop.mjs';
+import { removeFolders, scratchEnvironment } from '../support/scratch.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 
@@ -169,14 +171,7 @@ before(async () => {
 
 after(async () => {
   await new Promise((resolve) => dataServer.close(resolve));
-  const removal = { recursive: true, force: true, maxRetries: 10, retryDelay: 200 };
-  for (const path of [folder, scratch]) {
-    try {
-      rmSync(path, removal);
-    } catch (error) {
-      console.warn(`could not remove ${path}: ${error.message}`);
-    }
-  }
+  removeFolders([folder, scratch]);
 });
 
 describe('diagrams and charts in the real window', () => {
@@ -199,15 +194,7 @@ describe('diagrams and charts in the real window', () => {
   }
 
   async function open(name, heading) {
-    await app.execute(
-      (path) =>
-        window.__QUILLMERE_EVENT__('drag-drop', {
-          type: 'drop',
-          paths: [path],
-          position: { x: 5, y: 5 },
-        }),
-      file(name),
-    );
+    await dropFile(app, file(name));
     await until(
       (text) => document.querySelector('.markdown-body h1')?.textContent === text,
       heading,
@@ -246,17 +233,7 @@ describe('diagrams and charts in the real window', () => {
   }
 
   before(async () => {
-    const env = {
-      XDG_DATA_HOME: join(scratch, 'data'),
-      XDG_CACHE_HOME: join(scratch, 'cache'),
-      XDG_CONFIG_HOME: join(scratch, 'config'),
-      QUILLMERE_OPEN_LOG: openLog(),
-      QUILLMERE_REQUEST_LOG: requestLog(),
-      MESA_SHADER_CACHE_DISABLE: 'true',
-    };
-    for (const name of ['XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) {
-      mkdirSync(env[name], { recursive: true });
-    }
+    const env = scratchEnvironment(scratch, { QUILLMERE_REQUEST_LOG: requestLog() });
     app = await launchQuillmere({ exe, env });
     await app.waitFor(() => document.querySelector('#root > div') !== null, { timeout: 20000 });
     // Every refusal of the content-security policy from here on, and a page function that an

@@ -2,7 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 // The diagram library stands in as a fake: `render` answers from `library.answer`, which a
-// test may replace to hold a drawing back or to fail it.
+// test may replace to hold a drawing back or to fail it; `initialize` fails while
+// `library.brokenInitialize` is set.
 const library = vi.hoisted(() => {
   type Answer = (id: string, text: string) => Promise<{ svg: string; bindFunctions?: unknown }>;
   const drawOrFail: Answer = async (id, text) => {
@@ -16,10 +17,14 @@ const library = vi.hoisted(() => {
     running: 0,
     mostAtOnce: 0,
     initialize: [] as unknown[],
+    brokenInitialize: false,
     ids: [] as string[],
     module: () => ({
       default: {
-        initialize: (options: unknown) => state.initialize.push(options),
+        initialize(options: unknown) {
+          state.initialize.push(options);
+          if (state.brokenInitialize) throw new Error('Cannot initialise the diagram library');
+        },
         async render(id: string, text: string) {
           state.ids.push(id);
           state.running++;
@@ -46,16 +51,6 @@ async function freshPage(): Promise<Diagrams> {
   return { ...(await import('./rerenderMermaid')), ...(await import('./renderMermaidBlocks')) };
 }
 
-/** Makes every load of the library in this test fail; tells how many were tried. */
-function failingImports(): () => number {
-  let attempts = 0;
-  vi.doMock('mermaid', () => {
-    attempts++;
-    throw new Error('Failed to fetch dynamically imported module');
-  });
-  return () => attempts;
-}
-
 function contentOf(html: string): HTMLElement {
   const container = document.createElement('div');
   container.innerHTML = html;
@@ -69,9 +64,9 @@ const FLOW = 'graph TD\nA-->B\n';
 beforeEach(() => {
   Object.assign(library, { running: 0, mostAtOnce: 0 });
   Object.assign(library, { answer: library.drawOrFail, initialize: [], ids: [] });
+  library.brokenInitialize = false;
 });
 afterEach(() => {
-  vi.doMock('mermaid', library.module);
   document.body.innerHTML = '';
   vi.restoreAllMocks();
 });
@@ -87,12 +82,12 @@ const options = (theme: string) => ({
 describe('drawing diagram blocks', () => {
   it('loads nothing for a document without a diagram block, nor for a capital-M tag', async () => {
     const { renderMermaidBlocks } = await freshPage();
-    const attempts = failingImports();
     const content = contentOf(
       `<p>text</p><pre><code class="language-Mermaid">${FLOW}</code></pre>`,
     );
     await renderMermaidBlocks(content, 'light');
-    expect(attempts()).toBe(0);
+    // A load always initialises the library.
+    expect(library.initialize).toEqual([]);
     expect(content.querySelector('code.language-Mermaid')?.textContent).toBe(FLOW);
   });
 
@@ -187,12 +182,12 @@ describe('loading the library', () => {
 
   it('fails every later pass at once after a failed load, leaving the blocks as code', async () => {
     const { renderMermaidBlocks } = await freshPage();
-    const attempts = failingImports();
+    library.brokenInitialize = true;
     const content = contentOf(block(FLOW));
     const failure = await renderMermaidBlocks(content, 'light').catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(Error);
     await expect(renderMermaidBlocks(contentOf(block(FLOW)), 'dark')).rejects.toBe(failure);
-    expect(attempts()).toBe(1);
+    expect(library.initialize).toHaveLength(1);
     expect(content.querySelector('pre > code:not([data-mermaid-claimed])')?.textContent).toBe(FLOW);
   });
 });

@@ -1,14 +1,16 @@
 import type { Theme } from '../store';
-import { claimBlocks, releaseClaims } from './claims';
+import { runBlockPass } from './blockPass';
 import { errorBlock, failureMessage } from './errorBlock';
-import { loadMermaid } from './loadMermaid';
+import { loadMermaid, type MermaidLibrary } from './loadMermaid';
 import { safeDrawing } from './safeDrawing';
-import { blockTarget } from './sourceBlock';
 
-const CLAIMED = 'data-mermaid-claimed';
 const RENDERED = 'data-mermaid-rendered';
 const PENDING = `code.language-mermaid:not([${RENDERED}])`;
-const UNCLAIMED = `${PENDING}:not([${CLAIMED}])`;
+const DIAGRAM_BLOCKS = {
+  pending: PENDING,
+  unclaimed: `${PENDING}:not([data-mermaid-claimed])`,
+  claimed: 'data-mermaid-claimed',
+};
 
 // Render ids stay unique for the page's life, whatever the document.
 let mermaidRenderCounter = 0;
@@ -22,43 +24,39 @@ function drawingOf(svg: string, source: string): HTMLDivElement {
   return drawing;
 }
 
+async function drawDiagram(
+  mermaid: MermaidLibrary,
+  target: Element,
+  source: string,
+  isCancelled: () => boolean,
+): Promise<void> {
+  const id = `mermaid-${Date.now()}-${++mermaidRenderCounter}`;
+  try {
+    const { svg, bindFunctions } = await mermaid.render(id, source);
+    if (isCancelled() || !target.isConnected) return;
+    const drawing = drawingOf(svg, source);
+    target.replaceWith(drawing);
+    bindFunctions?.(drawing);
+  } catch (error) {
+    if (isCancelled() || !target.isConnected) return;
+    const message = failureMessage(error);
+    target.replaceWith(
+      errorBlock('mermaid-error', RENDERED, 'Mermaid render error:', message, source),
+    );
+  }
+}
+
 /**
  * Draws every pending diagram block of the container, one after another, in place of its
  * target. Rejects, before claiming anything, when the library cannot be loaded.
  */
-export async function renderMermaidBlocks(
+export function renderMermaidBlocks(
   container: HTMLElement,
   theme: Theme,
   isCancelled: () => boolean = () => false,
 ): Promise<void> {
-  if (isCancelled() || container.querySelector(PENDING) === null) return;
-  const mermaid = await loadMermaid(theme);
-  if (isCancelled()) return;
-  const taken = claimBlocks(container, UNCLAIMED, CLAIMED, isCancelled);
-  try {
-    for (const code of taken) {
-      if (isCancelled()) return;
-      if (!code.isConnected) continue;
-      const source = code.textContent ?? '';
-      const target = blockTarget(code);
-      if (!target.isConnected) continue;
-      const id = `mermaid-${Date.now()}-${++mermaidRenderCounter}`;
-      try {
-        const { svg, bindFunctions } = await mermaid.render(id, source);
-        if (isCancelled() || !target.isConnected) continue;
-        const drawing = drawingOf(svg, source);
-        target.replaceWith(drawing);
-        bindFunctions?.(drawing);
-      } catch (error) {
-        if (isCancelled() || !target.isConnected) continue;
-        const message = failureMessage(error);
-        target.replaceWith(
-          errorBlock('mermaid-error', RENDERED, 'Mermaid render error:', message, source),
-        );
-      }
-    }
-  } finally {
-    // A stopping pass gives its unfinished blocks back.
-    if (isCancelled()) releaseClaims(taken, CLAIMED, isCancelled);
-  }
+  const load = () => loadMermaid(theme);
+  return runBlockPass(container, DIAGRAM_BLOCKS, isCancelled, load, (mermaid, _, target, source) =>
+    drawDiagram(mermaid, target, source, isCancelled),
+  );
 }

@@ -1,18 +1,20 @@
 import type { Theme } from '../store';
-import { claimBlocks, releaseClaims } from './claims';
+import { runBlockPass } from './blockPass';
 import { failureMessage } from './errorBlock';
 import { followChartLink } from './followChartLink';
 import { loadVegaEmbed } from './loadVegaEmbed';
 import { refusalMessage, refusingLoader } from './refusingLoader';
 import { showVegaError } from './showVegaError';
-import { blockTarget } from './sourceBlock';
 import { vegaTheme } from './vegaTheme';
 
 const CLAIMED = 'data-vega-claimed';
 const RENDERED = 'data-vega-rendered';
 const KINDS = ['code.language-vega-lite', 'code.language-vega'];
-const PENDING = KINDS.map((kind) => `${kind}:not([${RENDERED}])`).join(', ');
-const UNCLAIMED = KINDS.map((kind) => `${kind}:not([${RENDERED}]):not([${CLAIMED}])`).join(', ');
+const CHART_BLOCKS = {
+  pending: KINDS.map((kind) => `${kind}:not([${RENDERED}])`).join(', '),
+  unclaimed: KINDS.map((kind) => `${kind}:not([${RENDERED}]):not([${CLAIMED}])`).join(', '),
+  claimed: CLAIMED,
+};
 
 type ChartMode = 'vega' | 'vega-lite';
 
@@ -40,71 +42,70 @@ function withoutEmbedOptions(spec: unknown): unknown {
   return spec;
 }
 
+type Embed = Awaited<ReturnType<typeof loadVegaEmbed>>;
+
+async function drawChart(
+  embed: Embed,
+  code: Element,
+  target: Element,
+  source: string,
+  theme: Theme,
+  isCancelled: () => boolean,
+): Promise<void> {
+  const mode = modeOf(code);
+  let spec: unknown;
+  try {
+    spec = JSON.parse(source);
+  } catch (error) {
+    showVegaError(target, source, `Invalid JSON: ${failureMessage(error)}`);
+    return;
+  }
+  const chart = chartOf(source, mode);
+  target.replaceWith(chart);
+
+  // Nothing is fetched; a chart that named something to load is shown as failed, also
+  // when it asks only after it has been drawn.
+  let refused: string | null = null;
+  let drawn = false;
+  const loader = refusingLoader({
+    refused(url) {
+      refused ??= url;
+      if (drawn && !isCancelled() && chart.isConnected) {
+        showVegaError(chart, source, refusalMessage(url));
+      }
+    },
+    followed: (href) => followChartLink(chart, href),
+  });
+  const chartTheme = vegaTheme(theme);
+  try {
+    await embed(chart, withoutEmbedOptions(spec) as object, {
+      mode,
+      actions: false,
+      renderer: 'svg',
+      ...(chartTheme === undefined ? {} : { theme: chartTheme }),
+      loader,
+      // Expressions are interpreted, so charts need no eval.
+      ast: true,
+    });
+    if (refused !== null) throw new Error(refusalMessage(refused));
+  } catch (error) {
+    if (isCancelled() || !chart.isConnected) return;
+    showVegaError(chart, source, failureMessage(error));
+  } finally {
+    drawn = true;
+  }
+}
+
 /**
  * Draws every pending chart block of the container, one after another, in place of its
  * target. Rejects, before claiming anything, when the embedder cannot be loaded.
  */
-export async function renderVegaBlocks(
+export function renderVegaBlocks(
   container: HTMLElement,
   theme: Theme,
   isCancelled: () => boolean = () => false,
 ): Promise<void> {
-  if (isCancelled() || container.querySelector(PENDING) === null) return;
-  const embed = await loadVegaEmbed();
-  if (isCancelled()) return;
-  const taken = claimBlocks(container, UNCLAIMED, CLAIMED, isCancelled);
-  try {
-    for (const code of taken) {
-      if (isCancelled()) return;
-      if (!code.isConnected) continue;
-      const source = code.textContent ?? '';
-      const target = blockTarget(code);
-      if (!target.isConnected) continue;
-      const mode = modeOf(code);
-      let spec: unknown;
-      try {
-        spec = JSON.parse(source);
-      } catch (error) {
-        showVegaError(target, source, `Invalid JSON: ${failureMessage(error)}`);
-        continue;
-      }
-      const chart = chartOf(source, mode);
-      target.replaceWith(chart);
-
-      // Nothing is fetched; a chart that named something to load is shown as failed, also
-      // when it asks only after it has been drawn.
-      let refused: string | null = null;
-      let drawn = false;
-      const loader = refusingLoader({
-        refused(url) {
-          refused ??= url;
-          if (drawn && !isCancelled() && chart.isConnected) {
-            showVegaError(chart, source, refusalMessage(url));
-          }
-        },
-        followed: (href) => followChartLink(chart, href),
-      });
-      const chartTheme = vegaTheme(theme);
-      try {
-        await embed(chart, withoutEmbedOptions(spec) as object, {
-          mode,
-          actions: false,
-          renderer: 'svg',
-          ...(chartTheme === undefined ? {} : { theme: chartTheme }),
-          loader,
-          // Expressions are interpreted, so charts need no eval.
-          ast: true,
-        });
-        if (refused !== null) throw new Error(refusalMessage(refused));
-      } catch (error) {
-        if (isCancelled() || !chart.isConnected) continue;
-        showVegaError(chart, source, failureMessage(error));
-      } finally {
-        drawn = true;
-      }
-    }
-  } finally {
-    // A stopping pass gives its unfinished blocks back.
-    if (isCancelled()) releaseClaims(taken, CLAIMED, isCancelled);
-  }
+  return runBlockPass(container, CHART_BLOCKS, isCancelled, loadVegaEmbed, (embed, ...block) =>
+    drawChart(embed, ...block, theme, isCancelled),
+  );
 }

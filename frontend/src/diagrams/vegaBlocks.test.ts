@@ -11,15 +11,23 @@ interface EmbedCall {
 
 // The chart embedder stands in as a fake: it draws an `svg` into the element, or does what
 // `embedder.answer` says; a spec naming `data.url` is loaded through the loader, whose
-// failure only warns, as the real embedder does.
+// failure only warns, as the real embedder does. The chart module registers its readers at
+// each load (`embedder.loads`), and fails to load while `embedder.brokenLoad` is set.
 const embedder = vi.hoisted(() => {
   const state = {
     calls: [] as EmbedCall[],
     running: 0,
     mostAtOnce: 0,
     answer: null as null | ((call: EmbedCall) => Promise<void>),
+    loads: 0,
+    brokenLoad: false,
     module: () => ({
-      vega: { formats() {} },
+      vega: {
+        formats(name: string) {
+          if (name === 'csv') state.loads++;
+          if (state.brokenLoad) throw new Error('Failed to fetch dynamically imported module');
+        },
+      },
       default: async (
         element: HTMLElement,
         spec: EmbedCall['spec'],
@@ -67,22 +75,17 @@ const errorOf = (content: Element) => content.querySelector('pre.vega-error')?.t
 
 beforeEach(() => {
   Object.assign(embedder, { calls: [], running: 0, mostAtOnce: 0, answer: null });
+  Object.assign(embedder, { loads: 0, brokenLoad: false });
 });
 afterEach(() => {
-  vi.doMock('vega-embed', embedder.module);
   document.body.innerHTML = '';
 });
 
 describe('drawing chart blocks', () => {
   it('loads nothing for a document without a chart block', async () => {
     const { renderVegaBlocks } = await freshPage();
-    let attempts = 0;
-    vi.doMock('vega-embed', () => {
-      attempts++;
-      throw new Error('not to be loaded');
-    });
     await renderVegaBlocks(contentOf('<pre><code class="language-json">{}</code></pre>'), 'light');
-    expect(attempts).toBe(0);
+    expect(embedder.loads).toBe(0);
   });
 
   it('embeds each block in its mode, in document order, with the page options', async () => {
@@ -225,16 +228,12 @@ describe('what a chart may reach', () => {
 describe('loading the embedder', () => {
   it('fails every later pass at once after a failed load, leaving the blocks as code', async () => {
     const { renderVegaBlocks } = await freshPage();
-    let attempts = 0;
-    vi.doMock('vega-embed', () => {
-      attempts++;
-      throw new Error('Failed to fetch dynamically imported module');
-    });
+    embedder.brokenLoad = true;
     const content = contentOf(block(BAR));
     const failure = await renderVegaBlocks(content, 'light').catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(Error);
     await expect(renderVegaBlocks(contentOf(block(BAR, 'vega')), 'dark')).rejects.toBe(failure);
-    expect(attempts).toBe(1);
+    expect(embedder.loads).toBe(1);
     expect(content.querySelector('pre > code:not([data-vega-claimed])')?.textContent).toBe(BAR);
   });
 });

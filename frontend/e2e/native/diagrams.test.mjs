@@ -351,6 +351,11 @@ describe('diagrams and charts in the real window', () => {
     assert.match(texts[0], /^Mermaid render error:\n.+/);
     assert.ok(texts[0].endsWith(`\n\nSource:\n${BROKEN_DIAGRAM}`), texts[0]);
     assert.match(texts[1], /^Vega render error:\nInvalid JSON: .+\n\nSource:\n\{"mark":\n$/);
+    // Nothing of the failed drawing stays behind outside the document.
+    assert.equal(
+      await app.execute(() => document.querySelectorAll('body > [id^="dmermaid"]').length),
+      0,
+    );
   });
 
   it('refuses chart data and images from the web and the disk, without a request', async () => {

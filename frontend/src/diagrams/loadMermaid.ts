@@ -26,6 +26,9 @@ function mermaidOptions(theme: Theme): MermaidConfig {
     securityLevel: 'strict',
     fontFamily: 'inherit',
     secure: SECURE_KEYS,
+    // A diagram that cannot be drawn becomes an error block; the library would also leave
+    // its own error drawing behind in the page's body.
+    suppressErrorRendering: true,
   };
 }
 

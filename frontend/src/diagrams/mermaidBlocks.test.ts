@@ -77,6 +77,7 @@ const options = (theme: string) => ({
   securityLevel: 'strict',
   fontFamily: 'inherit',
   secure: expect.arrayContaining(['securityLevel', 'secure', 'dompurifyConfig']),
+  suppressErrorRendering: true,
 });
 
 describe('drawing diagram blocks', () => {

@@ -2,7 +2,7 @@ import type { Theme } from '../store';
 import { runBlockPass } from './blockPass';
 import { failureMessage } from './errorBlock';
 import { followChartLink } from './followChartLink';
-import { loadVegaEmbed } from './loadVegaEmbed';
+import { loadVegaEmbed, type EmbedFunction } from './loadVegaEmbed';
 import { refusalMessage, refusingLoader } from './refusingLoader';
 import { showVegaError } from './showVegaError';
 import { vegaTheme } from './vegaTheme';
@@ -42,10 +42,8 @@ function withoutEmbedOptions(spec: unknown): unknown {
   return spec;
 }
 
-type Embed = Awaited<ReturnType<typeof loadVegaEmbed>>;
-
 async function drawChart(
-  embed: Embed,
+  embed: EmbedFunction,
   code: Element,
   target: Element,
   source: string,

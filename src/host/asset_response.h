@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/asset_table.h"
+#include "host/content_security_policy.h"
 
 namespace quillmere::host {
 
@@ -15,8 +16,9 @@ struct AssetResponse {
   int status = 200;
   std::string content_type;
   std::string body;
-  // Sent with every answer; no content-security policy is ever added.
+  // Both sent with every answer.
   std::string allow_origin{kAppOrigin};
+  std::string content_security_policy{kContentSecurityPolicy};
 };
 
 // `url` is the request's whole URL text. Never fails: a path that is not in

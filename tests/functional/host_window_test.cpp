@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "config/window_icon.h"
+#include "host/content_security_policy.h"
 #include "support/quillmere_instance.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
   for (const auto& answer : fetched) {
     EXPECT_EQ(answer[0], 200) << answer;
     EXPECT_EQ(answer[2], "quillmere://app") << answer;
-    EXPECT_TRUE(answer[3].is_null()) << answer;
+    EXPECT_EQ(answer[3], std::string(quillmere::host::kContentSecurityPolicy)) << answer;
     EXPECT_EQ(answer[4], shell) << "every miss is answered with the page shell";
   }
   EXPECT_EQ(fetched[0][1], "text/javascript");

@@ -3,11 +3,12 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync, existsSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { Keys, launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
+import { removeFolders, scratchEnvironment } from '../support/scratch.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 
@@ -50,26 +51,6 @@ let folder;
 let scratch;
 const file = (name) => join(folder, name);
 
-function scratchEnvironment() {
-  const env = {
-    XDG_DATA_HOME: join(scratch, 'data'),
-    XDG_CACHE_HOME: join(scratch, 'cache'),
-    XDG_CONFIG_HOME: join(scratch, 'config'),
-    QUILLMERE_OPEN_LOG: join(scratch, 'opened.log'),
-    // The GL shader cache is written by the web view's helper processes, which can outlive
-    // the window by a moment; without it the scratch folder is ours alone.
-    MESA_SHADER_CACHE_DISABLE: 'true',
-  };
-  for (const name of ['XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) {
-    mkdirSync(env[name], { recursive: true });
-  }
-  // A returning user, who answered the default-app prompt: it would cover the page.
-  const app = join(env.XDG_DATA_HOME, 'com.quillmere.app');
-  mkdirSync(app, { recursive: true });
-  writeFileSync(join(app, 'store.json'), JSON.stringify({ hasPromptedDefault: { value: true } }));
-  return env;
-}
-
 before(() => {
   assert.ok(exe, 'QUILLMERE_EXECUTABLE names the executable');
   folder = mkdtempSync(join(tmpdir(), 'quillmere-docs-'));
@@ -94,18 +75,7 @@ before(() => {
   writeFileSync(file('later.md'), '# Later document\n');
 });
 
-after(() => {
-  // Clean-up is best effort: the web view's helper processes may still be writing their
-  // caches as the window goes, and a leftover temporary folder is no test failure.
-  const removal = { recursive: true, force: true, maxRetries: 10, retryDelay: 200 };
-  for (const path of [folder, scratch]) {
-    try {
-      rmSync(path, removal);
-    } catch (error) {
-      console.warn(`could not remove ${path}: ${error.message}`);
-    }
-  }
-});
+after(() => removeFolders([folder, scratch]));
 
 const headingText = () => document.querySelector('.markdown-body h1')?.textContent ?? null;
 const activeTabTitle = () => document.querySelector('.tab-active')?.getAttribute('title') ?? null;
@@ -115,7 +85,7 @@ const tabTitles = () =>
 describe('a document opened from the command line', () => {
   let app;
   before(async () => {
-    app = await launchQuillmere({ exe, args: [file('main.md')], env: scratchEnvironment() });
+    app = await launchQuillmere({ exe, args: [file('main.md')], env: scratchEnvironment(scratch) });
     await app.waitFor(() => document.querySelector('.markdown-body h1') !== null, {
       timeout: 20000,
     });
@@ -209,7 +179,7 @@ describe('a document opened from the command line', () => {
 
 describe('a later launch', () => {
   it('hands its document to the running window', async () => {
-    const env = scratchEnvironment();
+    const env = scratchEnvironment(scratch);
     const app = await launchQuillmere({ exe, env, snap: null });
     try {
       await app.waitFor(() => document.querySelector('#root > div') !== null, { timeout: 20000 });

@@ -1,8 +1,19 @@
 // Serves the built page the way the native side does: files by path, anything unknown
-// answered with index.html.
+// answered with index.html, every answer under the native side's content-security policy.
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
+
+const POLICY = (() => {
+  const header = readFileSync(
+    new URL('../../../src/host/content_security_policy.h', import.meta.url),
+    'utf8',
+  );
+  const literal = /kContentSecurityPolicy =\s*((?:"[^"]*"\s*)+);/.exec(header);
+  if (literal === null) throw new Error('no content-security policy in the native header');
+  return [...literal[1].matchAll(/"([^"]*)"/g)].map((part) => part[1]).join('');
+})();
 
 const TYPES = {
   '.html': 'text/html',
@@ -33,7 +44,7 @@ export async function startStaticServer(root) {
       body = await readFile(join(root, 'index.html'));
       type = 'text/html';
     }
-    response.writeHead(200, { 'Content-Type': type });
+    response.writeHead(200, { 'Content-Type': type, 'Content-Security-Policy': POLICY });
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

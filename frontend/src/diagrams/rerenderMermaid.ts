@@ -1,11 +1,20 @@
 import type { Theme } from '../store';
+import { renderMermaidBlocks } from './renderMermaidBlocks';
+import { sourceBlock } from './sourceBlock';
 
 /**
  * Turns drawn diagrams back into their source blocks and draws every pending one for the
- * theme, stopping once `isCancelled` reads true. Diagrams are not drawn yet: the pass ends at once.
+ * theme, stopping once `isCancelled` reads true. Error blocks stay as they are.
  */
 export async function rerenderMermaid(
-  _container: HTMLElement,
-  _theme: Theme,
-  _isCancelled: () => boolean = () => false,
-): Promise<void> {}
+  container: HTMLElement,
+  theme: Theme,
+  isCancelled: () => boolean = () => false,
+): Promise<void> {
+  if (isCancelled()) return;
+  for (const drawing of container.querySelectorAll('.mermaid-diagram[data-mermaid-source]')) {
+    const source = drawing.getAttribute('data-mermaid-source') ?? '';
+    drawing.replaceWith(sourceBlock('language-mermaid', source));
+  }
+  return renderMermaidBlocks(container, theme, isCancelled);
+}

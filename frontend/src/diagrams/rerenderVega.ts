@@ -1,11 +1,21 @@
 import type { Theme } from '../store';
+import { renderVegaBlocks } from './renderVegaBlocks';
+import { sourceBlock } from './sourceBlock';
 
 /**
- * Turns drawn charts back into their source blocks and draws every pending one for the
- * theme, stopping once `isCancelled` reads true. Charts are not drawn yet: the pass ends at once.
+ * Turns charts back into their source blocks, also one still being drawn, and draws every
+ * pending one for the theme, stopping once `isCancelled` reads true. Error blocks stay.
  */
 export async function rerenderVega(
-  _container: HTMLElement,
-  _theme: Theme,
-  _isCancelled: () => boolean = () => false,
-): Promise<void> {}
+  container: HTMLElement,
+  theme: Theme,
+  isCancelled: () => boolean = () => false,
+): Promise<void> {
+  if (isCancelled()) return;
+  for (const chart of container.querySelectorAll('.vega-chart[data-vega-source]')) {
+    const mode = chart.getAttribute('data-vega-mode') ?? 'vega-lite';
+    const source = chart.getAttribute('data-vega-source') ?? '';
+    chart.replaceWith(sourceBlock(`language-${mode}`, source));
+  }
+  return renderVegaBlocks(container, theme, isCancelled);
+}

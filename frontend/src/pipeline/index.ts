@@ -3,3 +3,4 @@ export { renderMarkdown, type RenderedDocument } from './renderMarkdown';
 export { headingIdPlugin } from './headingIdPlugin';
 export { makeHeadingSlug } from './headingSlug';
 export type { Heading } from './heading';
+export { isAllowedUrl } from './urlPolicy';

@@ -6,6 +6,7 @@
 #include <libsoup/soup.h>
 
 #include "host/asset_response.h"
+#include "host/gtk/request_log.h"
 #include "host/local_files.h"
 
 namespace quillmere::host::gtk {
@@ -59,6 +60,7 @@ std::string_view path_after(std::string_view url, std::string_view origin) {
 void answer(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = *static_cast<const AssetTable*>(data);
   const std::string_view url = webkit_uri_scheme_request_get_uri(request);
+  log_request(url);
   const auto on_origin = [&](std::string_view origin) {
     return url.starts_with(origin) &&
            (url.size() == origin.size() ||
@@ -68,7 +70,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   if (on_origin(kAppOrigin)) {
     AssetResponse response = serve_asset(assets, url);
     finish(request, response.status, response.content_type, std::move(response.body),
-           {{"Access-Control-Allow-Origin", response.allow_origin}});
+           {{"Access-Control-Allow-Origin", response.allow_origin},
+            {"Content-Security-Policy", response.content_security_policy}});
     return;
   }
   if (on_origin(kLocalFileOrigin)) {

@@ -12,6 +12,7 @@
 #include "config/build_app_context.h"
 #include "host/file_system_service.h"
 #include "host/gtk/file_dialog.h"
+#include "host/gtk/uri_launcher.h"
 #include "host/json_store.h"
 #include "host/shell_service.h"
 #include "host/url_opener.h"
@@ -79,10 +80,10 @@ quillmere::host::AppBuilder assemble_application(bool with_guard) {
   builder.manage<commands::WatcherState>();
   if (with_guard) builder.single_instance_guard(&on_second_instance);
   builder.add_service(std::make_unique<JsonStoreService>(quillmere::config::kAppIdentifier));
-  builder.add_service(std::make_unique<ShellService>());
+  builder.add_service(std::make_unique<ShellService>(gtk::system_uri_launcher()));
   builder.add_service(std::make_unique<FileSystemService>());
   builder.add_dialog_service(make_gtk_dialog_service());
-  builder.add_service(std::make_unique<UrlOpenerService>());
+  builder.add_service(std::make_unique<UrlOpenerService>(gtk::system_uri_launcher()));
   builder.manage<commands::InitialFileState>();
   builder.command_hook(&dispatch_command);
   builder.setup_hook(&capture_initial_file);

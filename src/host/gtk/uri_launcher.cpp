@@ -1,11 +1,11 @@
-#include "host/link_launcher.h"
+#include "host/gtk/uri_launcher.h"
 
 #include <gio/gio.h>
 
 #include <cstdlib>
 #include <fstream>
 
-namespace quillmere::host {
+namespace quillmere::host::gtk {
 namespace {
 
 std::optional<std::string> append_to_log(const char* log_path, const std::string& uri) {
@@ -34,4 +34,4 @@ UriLauncher system_uri_launcher() {
   };
 }
 
-}  // namespace quillmere::host
+}  // namespace quillmere::host::gtk

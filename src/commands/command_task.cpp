@@ -16,13 +16,13 @@ CommandReply run_command_task(TaskCommand command, quillmere::host::ApplicationH
   switch (command) {
     case TaskCommand::read_file: {
       auto path = take_string_argument(args, "path", "read_file");
-      if (!path.value) return CommandReply::failure(std::move(path.failure));
-      return read_file(*path.value);
+      if (!path) return CommandReply::failure(std::move(path.error()));
+      return read_file(*path);
     }
     case TaskCommand::watch_file: {
       auto path = take_string_argument(args, "path", "watch_file");
-      if (!path.value) return CommandReply::failure(std::move(path.failure));
-      return watch_file(app, app.state<WatcherState>(), std::move(*path.value));
+      if (!path) return CommandReply::failure(std::move(path.error()));
+      return watch_file(app, app.state<WatcherState>(), std::move(*path));
     }
     case TaskCommand::unwatch_file:
       return unwatch_file(app.state<WatcherState>());

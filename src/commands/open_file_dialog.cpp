@@ -20,8 +20,8 @@ CommandReply open_file_dialog(quillmere::host::ApplicationHandle& app) {
   file.path = quillmere::platform::to_valid_utf8(*picked);
   // The text, not the raw bytes, names the file read: a path that needed
   // replacing names no file, and its content stays empty.
-  auto read = quillmere::platform::read_whole_file(file.path);
-  if (read.ok()) file.content = std::move(read.content);
+  auto text = quillmere::platform::read_whole_file(file.path);
+  if (text) file.content = std::move(*text);
   return CommandReply::success(opened_file_to_json(std::move(file)));
 }
 

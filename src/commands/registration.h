@@ -1,12 +1,11 @@
 #pragma once
 // Per-user registration as the handler of .md, .mdx and .markdown.
-#include <optional>
-#include <string>
+#include "platform/result.h"
 
 namespace quillmere_lib::commands {
 
-// Nothing on success, else the failing step's text followed by the operating
-// system's error text.
-std::optional<std::string> register_file_associations();
+// Fails with the failing step's text followed by the operating system's error
+// text.
+quillmere::Result<void> register_file_associations();
 
 }  // namespace quillmere_lib::commands

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "host/json_store_file.h"
-#include "host/json_store_folder.h"
 #include "host/service.h"
+#include "platform/environment.h"
 
 namespace quillmere::host {
 
@@ -22,7 +22,7 @@ class JsonStoreService final : public Service {
   // Stores live in the folder named `app_identifier` in the user's data folder.
   explicit JsonStoreService(std::string app_identifier);
   // The same, reading the data folder's variables through `environment`.
-  JsonStoreService(std::string app_identifier, EnvironmentLookup environment);
+  JsonStoreService(std::string app_identifier, platform::EnvironmentLookup environment);
 
   std::string_view key() const override { return "store"; }
   bool handle(std::string_view command, const nlohmann::json& args, ReplyHandle& reply) override;
@@ -34,10 +34,10 @@ class JsonStoreService final : public Service {
   CommandReply get(const nlohmann::json& args);
   CommandReply set(const nlohmann::json& args);
   CommandReply save(const nlohmann::json& args);
-  std::shared_ptr<JsonStoreFile> find_store(const nlohmann::json& args, std::string& failure);
+  Result<std::shared_ptr<JsonStoreFile>> find_store(const nlohmann::json& args);
 
   std::string app_identifier_;
-  EnvironmentLookup environment_;
+  platform::EnvironmentLookup environment_;
   std::mutex mutex_;  // guards the two maps, never held with a store's lock
   std::uint64_t next_rid_ = 1;
   std::map<std::filesystem::path, std::uint64_t> rid_by_path_;

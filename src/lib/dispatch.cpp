@@ -52,9 +52,9 @@ bool dispatch_command(quillmere::host::ApplicationHandle& app,
   }
   if (name.size() == 26 && name == "open_default_apps_settings") {
     auto reply = std::move(request.reply);
-    const auto failure = commands::register_file_associations();
-    reply.reply(failure ? CommandReply::failure(*failure)
-                        : CommandReply::success(std::string(quillmere::host::json::null)));
+    auto registered = commands::register_file_associations();
+    reply.reply(registered ? CommandReply::success(std::string(quillmere::host::json::null))
+                           : CommandReply::failure(std::move(registered.error())));
     return true;
   }
   return false;

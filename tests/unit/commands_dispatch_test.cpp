@@ -2,12 +2,10 @@
 // answers.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include "commands_fake_app.h"
 #include "commands_reply_probe.h"
-#include "commands_temp_folder.h"
 #include "lib/dispatch.h"
+#include "registry_sandbox.h"
 
 namespace {
 
@@ -25,23 +23,7 @@ CommandRequest request(std::string name, nlohmann::json args, ReplyProbe& probe)
 }
 
 // The registration writes the user's data folder: keep it in a temporary one.
-class Dispatch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
-    ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_)
-      ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-    else
-      ::unsetenv("XDG_DATA_HOME");
-  }
-
- private:
-  quillmere_test::TempFolder data_;
-  std::optional<std::string> saved_;
-};
+class Dispatch : public registry_sandbox::RegistrySandbox {};
 
 TEST_F(Dispatch, TakesExactlyTheSixNames) {
   const struct {

@@ -20,7 +20,7 @@ TEST(ServicesLinkLauncher, RecordsAddressesWhenTheLogVariableIsSet) {
   ::setenv(kOpenLogVariable, log.c_str(), 1);
 
   const UriLauncher launch = system_uri_launcher();
-  EXPECT_EQ(launch("https://example.com/a"), std::nullopt);
+  EXPECT_TRUE(launch("https://example.com/a"));
   // What the services get from the start-up.
   ShellService shell(system_uri_launcher());
   CommandReply answer;

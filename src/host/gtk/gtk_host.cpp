@@ -11,7 +11,7 @@
 
 namespace quillmere::host {
 
-std::optional<std::string> AppBuilder::run(AppContext context, std::vector<std::string> arguments) {
+Result<void> AppBuilder::run(AppContext context, std::vector<std::string> arguments) {
   // The host lives until the process ends: command tasks may still be
   // running (or waiting on a dialog) when the loop is over.
   auto* host = new gtk::GtkHost(std::move(states_), std::move(parts_), std::move(context),
@@ -33,7 +33,8 @@ GtkHost::GtkHost(std::unique_ptr<StateManager> states, std::unique_ptr<AppBuilde
     : states_(std::move(states)),
       parts_(std::move(parts)),
       context_(std::move(context)),
-      raw_arguments_(std::move(arguments)) {
+      raw_arguments_(std::move(arguments)),
+      dialogs_(make_gtk_dialog_service()) {
   for (const auto& argument : raw_arguments_)
     arguments_.push_back(platform::to_valid_utf8(argument));
   std::vector<Service*> services;
@@ -52,13 +53,13 @@ GtkHost::~GtkHost() {
   if (application_) g_object_unref(application_);
 }
 
-std::optional<std::string> GtkHost::run() {
+Result<void> GtkHost::run() {
   const std::string identifier = context_.config.identifier;
   const bool guarded = parts_->second_instance.has_value();
   auto flags = G_APPLICATION_HANDLES_COMMAND_LINE;
   if (!guarded) flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
   // The toolkit would end the process itself (status 1) without a display.
-  if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display";
+  if (!gtk_init_check(nullptr, nullptr)) return failure("cannot open the display");
   application_ = gtk_application_new(identifier.c_str(), flags);
   g_signal_connect(application_, "command-line", G_CALLBACK(on_command_line), this);
 
@@ -69,7 +70,7 @@ std::optional<std::string> GtkHost::run() {
   if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
     std::string message = error ? error->message : "cannot register the application";
     g_clear_error(&error);
-    return message;
+    return failure(std::move(message));
   }
   if (g_application_get_is_remote(G_APPLICATION(application_))) {
     // Hand every argument, intact, and the working folder to the running
@@ -79,7 +80,7 @@ std::optional<std::string> GtkHost::run() {
     for (auto& argument : marked) argv.push_back(argument.data());
     argv.push_back(nullptr);
     g_application_run(G_APPLICATION(application_), static_cast<int>(argv.size() - 1), argv.data());
-    return std::nullopt;
+    return {};
   }
 
   for (const auto& service : parts_->services) service->init(*this);
@@ -95,7 +96,7 @@ std::optional<std::string> GtkHost::run() {
 
   queue_.close();
   for (const auto& service : parts_->services) service->on_exit();
-  return std::nullopt;
+  return {};
 }
 
 void GtkHost::open_window() {
@@ -181,11 +182,7 @@ void GtkHost::spawn_task(std::function<void()> work) { tasks_.spawn(std::move(wo
 
 void GtkHost::run_on_main(std::function<void()> work) { queue_.push(std::move(work)); }
 
-DialogService& GtkHost::dialogs() {
-  if (parts_->dialogs) return *parts_->dialogs;
-  if (!fallback_dialogs_) fallback_dialogs_ = make_gtk_dialog_service();
-  return *fallback_dialogs_;
-}
+DialogService& GtkHost::dialogs() { return *dialogs_; }
 
 }  // namespace gtk
 }  // namespace quillmere::host

@@ -48,20 +48,21 @@ JsonStoreService::JsonStoreService(std::string app_identifier,
                                    platform::EnvironmentLookup environment)
     : app_identifier_(std::move(app_identifier)), environment_(std::move(environment)) {}
 
+const std::array<JsonStoreService::Operation, 4> JsonStoreService::kOperations = {{
+    {"load", &JsonStoreService::load},
+    {"get", &JsonStoreService::get},
+    {"set", &JsonStoreService::set},
+    {"save", &JsonStoreService::save},
+}};
+
 bool JsonStoreService::handle(std::string_view command, const nlohmann::json& args,
                               ReplyHandle& reply) {
-  if (command == "load") {
-    reply.reply(load(args));
-  } else if (command == "get") {
-    reply.reply(get(args));
-  } else if (command == "set") {
-    reply.reply(set(args));
-  } else if (command == "save") {
-    reply.reply(save(args));
-  } else {
-    return false;
+  for (const Operation& operation : kOperations) {
+    if (operation.name != command) continue;
+    reply.reply((this->*operation.run)(args));
+    return true;
   }
-  return true;
+  return false;
 }
 
 CommandReply JsonStoreService::load(const nlohmann::json& args) {

@@ -2,6 +2,7 @@
 // The settings store service ("plugin:store|load", "get", "set", "save"): JSON
 // key-value stores kept in files of the application's data folder, each read
 // once per run, written on every save and once more at exit.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -30,6 +31,13 @@ class JsonStoreService final : public Service {
   void on_exit() override;
 
  private:
+  // One operation of the page: its name after "plugin:store|", and its body.
+  struct Operation {
+    std::string_view name;
+    CommandReply (JsonStoreService::*run)(const nlohmann::json& args);
+  };
+  static const std::array<Operation, 4> kOperations;
+
   CommandReply load(const nlohmann::json& args);
   CommandReply get(const nlohmann::json& args);
   CommandReply set(const nlohmann::json& args);

@@ -1,4 +1,4 @@
-# Compiles icons/<n>x<n>.png into quillmere_core as config::desktop_icons().
+# Compiles icons/<n>x<n>.png into quillmere_app as config::desktop_icons().
 # Read at configure time; changing an icon configures again.
 set(QUILLMERE_DESKTOP_ICON_SIZES 16 24 32 48 64 256)
 set(QUILLMERE_DESKTOP_ICONS_CPP "${CMAKE_BINARY_DIR}/generated/desktop_icons.cpp")
@@ -11,7 +11,7 @@ foreach(size IN LISTS QUILLMERE_DESKTOP_ICON_SIZES)
   file(READ "${png}" hex HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(APPEND icon_arrays "const unsigned char png_${size}[] = {${bytes}};\n")
-  string(APPEND icon_rows "    DesktopIcon{${size}, png_${size}},\n")
+  string(APPEND icon_rows "    host::DesktopIcon{${size}, png_${size}},\n")
 endforeach()
 
 file(CONFIGURE OUTPUT "${QUILLMERE_DESKTOP_ICONS_CPP}" @ONLY CONTENT [[
@@ -29,8 +29,8 @@ const std::array icons = {
 
 }  // namespace
 
-std::span<const DesktopIcon> desktop_icons() { return icons; }
+std::span<const host::DesktopIcon> desktop_icons() { return icons; }
 
 }  // namespace quillmere::config
 ]])
-target_sources(quillmere_core PRIVATE "${QUILLMERE_DESKTOP_ICONS_CPP}")
+target_sources(quillmere_app PRIVATE "${QUILLMERE_DESKTOP_ICONS_CPP}")

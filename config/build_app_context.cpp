@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "config/desktop_icons.h"
 #include "config/window_icon.h"
 
 namespace quillmere::config {
@@ -29,14 +30,16 @@ host::Version parse_version(std::string_view text) {
 host::AppContext build_app_context(host::AssetTable assets) {
   host::AppContext context;
   auto& config = context.config;
-  config.product_name = "Quillmere - Markdown Reader";
-  config.version = "1.0.5";
+  config.product_name = kProductName;
+  config.version = kVersion;
   config.identifier = kAppIdentifier;
+  config.desktop_name = kName;
+  config.desktop_icons = desktop_icons();
 
   host::WindowConfig window;
   window.label = "main";
   window.url = "index.html";
-  window.title = "Quillmere";
+  window.title = kName;
   window.min_width = 600;
   window.min_height = 400;
   window.width = 1200;
@@ -52,7 +55,7 @@ host::AppContext build_app_context(host::AssetTable assets) {
 
   context.package.name = config.product_name;
   context.package.version = parse_version(config.version);
-  context.package.short_name = "quillmere";
+  context.package.short_name = kShortName;
   context.package.authors = "you";
   context.package.description = "A Markdown reader";
 

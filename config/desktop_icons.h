@@ -3,13 +3,10 @@
 // desktop registration can install them into the user's icon theme.
 #include <span>
 
+#include "host/app_context.h"
+
 namespace quillmere::config {
 
-struct DesktopIcon {
-  int size;  // pixels, square
-  std::span<const unsigned char> png;
-};
-
-std::span<const DesktopIcon> desktop_icons();
+std::span<const host::DesktopIcon> desktop_icons();
 
 }  // namespace quillmere::config

@@ -48,11 +48,12 @@ std::string describe_unexpected(const nlohmann::json& value) {
   return "unit value";
 }
 
-StringArgument take_string_argument(const nlohmann::json& args, std::string_view key,
-                                    std::string_view command) {
+quillmere::Result<std::string> take_string_argument(const nlohmann::json& args,
+                                                    std::string_view key,
+                                                    std::string_view command) {
   const auto fail = [&](std::string reason) {
-    return StringArgument{std::nullopt, "invalid args `" + std::string(key) + "` for command `" +
-                                            std::string(command) + "`: " + std::move(reason)};
+    return quillmere::failure("invalid args `" + std::string(key) + "` for command `" +
+                              std::string(command) + "`: " + std::move(reason));
   };
   const auto missing = [&] {
     return fail("command " + std::string(command) + " missing required key " + std::string(key));
@@ -62,7 +63,7 @@ StringArgument take_string_argument(const nlohmann::json& args, std::string_view
   if (found == args.end()) return missing();
   if (!found->is_string())
     return fail("invalid type: " + describe_unexpected(*found) + ", expected a string");
-  return StringArgument{found->get_ref<const std::string&>(), {}};
+  return found->get_ref<const std::string&>();
 }
 
 }  // namespace quillmere_lib::commands

@@ -6,13 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/app_context.h"
+
 namespace quillmere_lib::commands {
 
-// One PNG of the program's icon, `size` pixels square.
-struct ThemeIcon {
-  int size = 0;
-  std::span<const unsigned char> png;
-};
+using ThemeIcon = quillmere::host::DesktopIcon;
 
 // What the desktop is told about the program.
 struct DesktopApplication {
@@ -23,6 +21,6 @@ struct DesktopApplication {
 
 // Nothing once the registration has been written whole, else the failed
 // step's text followed by the operating system's error text.
-std::optional<std::string> register_default_handler(const DesktopApplication& application);
+std::optional<std::string> register_default_handler(const quillmere::host::AppConfig& config);
 
 }  // namespace quillmere_lib::commands

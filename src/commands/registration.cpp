@@ -4,12 +4,11 @@
 // opening because each is a local of the scope that opened it.
 #include "commands/registration.h"
 
-#include <array>
 #include <string_view>
 
+#include "commands/markdown_suffixes.h"
 #include "commands/registry_key.h"
 #include "commands/registry_value.h"
-#include "platform/os_error.h"
 #include "platform/program_path.h"
 #include "platform/registry.h"
 #include "platform/shell_notify.h"
@@ -21,37 +20,36 @@ namespace registry = quillmere::platform::registry;
 
 constexpr std::string_view prog_id = "Quillmere.Markdown";
 constexpr std::string_view prog_id_path = "Software\\Classes\\Quillmere.Markdown";
-constexpr std::array<std::string_view, 3> extensions = {".md", ".mdx", ".markdown"};
 constexpr std::string_view document_class_text = "Markdown Document";
-constexpr std::string_view application_name = "Quillmere - Markdown Reader";
 constexpr std::string_view application_description = "A clean, fast Markdown reader for Windows";
 constexpr std::string_view capabilities_path = "Software\\Quillmere\\Capabilities";
 constexpr std::string_view registered_application_name = "Quillmere";
 
-std::string step_error(std::string_view step, RegistryError error) {
-  return std::string(step) + registry::status_text(error.status);
+// The one way a step ends the run: its text followed directly by the
+// system's text for the error.
+std::unexpected<quillmere::Error> step_error(std::string_view step, const quillmere::Error& error) {
+  return std::unexpected(quillmere::Error{std::string(step) + error.text, error.os_code});
 }
 
-std::string step_error(std::string_view step, std::string_view extension, RegistryError error) {
-  return std::string(step) + std::string(extension) + ": " + registry::status_text(error.status);
+// The step text of a per-extension step: "<what> for .md: ".
+std::string for_extension(std::string_view what, std::string_view extension) {
+  return std::string(what) + " for " + std::string(extension) + ": ";
 }
 
-// Opens or creates `path` under `parent` into `out`.
-std::optional<RegistryError> open(const RegistryKey& parent, std::string_view path,
-                                  std::optional<RegistryKey>& out) {
+// Opens or creates `path` under `parent`.
+quillmere::Result<RegistryKey> open(const RegistryKey& parent, std::string_view path) {
   auto created = create_key(parent, path);
-  if (auto* failure = std::get_if<RegistryError>(&created)) return *failure;
-  out.emplace(std::move(std::get<CreatedKey>(created).key));
-  return std::nullopt;
+  if (!created) return std::unexpected(std::move(created.error()));
+  return std::move(created->key);
 }
 
 // Lists the ProgID among the extension's open-with choices: an empty value.
-std::optional<RegistryError> set_empty_value(const RegistryKey& key, std::string_view name) {
+quillmere::Result<void> set_empty_value(const RegistryKey& key, std::string_view name) {
   const WideText wide_name = to_utf16z(name);
   const registry::Status status =
       registry::set_value(key.handle(), wide_name.c_str(), registry::reg_none, nullptr, 0);
-  if (status != registry::success) return RegistryError{status};
-  return std::nullopt;
+  if (status != registry::success) return std::unexpected(registry_error(status));
+  return {};
 }
 
 // Forgets the user's recorded choice of handler; whether that works is not
@@ -64,88 +62,84 @@ void delete_user_choice(const RegistryKey& hkcu, std::string_view extension) {
 }
 
 // Step 10 for one extension; its two keys are closed before it returns.
-std::optional<std::string> register_extension(const RegistryKey& hkcu, std::string_view extension) {
+quillmere::Result<void> register_extension(const RegistryKey& hkcu, std::string_view extension) {
   const std::string extension_path = "Software\\Classes\\" + std::string(extension);
 
-  std::optional<RegistryKey> open_with;
-  if (auto e = open(hkcu, extension_path + "\\OpenWithProgids", open_with)) {
-    return step_error("create OpenWithProgids for ", extension, *e);
+  auto open_with = open(hkcu, extension_path + "\\OpenWithProgids");
+  if (!open_with) {
+    return step_error(for_extension("create OpenWithProgids", extension), open_with.error());
   }
-  if (auto e = set_empty_value(*open_with, prog_id)) {
-    return step_error("set OpenWithProgids for ", extension, *e);
+  if (auto set = set_empty_value(*open_with, prog_id); !set) {
+    return step_error(for_extension("set OpenWithProgids", extension), set.error());
   }
-  std::optional<RegistryKey> extension_key;
-  if (auto e = open(hkcu, extension_path, extension_key)) {
-    return step_error("create ext key for ", extension, *e);
+  auto extension_key = open(hkcu, extension_path);
+  if (!extension_key) {
+    return step_error(for_extension("create ext key", extension), extension_key.error());
   }
-  if (auto e = set_string_value(*extension_key, "", prog_id)) {
-    return step_error("set ext default for ", extension, *e);
+  if (auto set = set_string_value(*extension_key, "", prog_id); !set) {
+    return step_error(for_extension("set ext default", extension), set.error());
   }
   delete_user_choice(hkcu, extension);
   close_key(std::move(*extension_key));
   close_key(std::move(*open_with));
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<std::string> register_file_associations() {
+// The steps in their order; a failed step returns at once, and the keys
+// opened so far close as their locals go, in the reverse order of opening.
+quillmere::Result<void> register_file_associations(std::string_view application_name) {
   const auto executable = quillmere::platform::program_path();
-  if (!executable.path) {
-    return "current_exe: " + quillmere::platform::os_error_text(executable.os_code);
-  }
-  const std::string command_text = "\"" + *executable.path + "\" \"%1\"";
-
+  if (!executable) return step_error("current_exe: ", executable.error());
+  const std::string command_text = "\"" + *executable + "\" \"%1\"";
   const RegistryKey hkcu = RegistryKey::current_user();
 
-  std::optional<RegistryKey> progid;
-  if (auto e = open(hkcu, prog_id_path, progid)) return step_error("create ProgID: ", *e);
-  if (auto e = set_string_value(*progid, "", document_class_text)) {
-    return step_error("set ProgID default: ", *e);
+  auto progid = open(hkcu, prog_id_path);
+  if (!progid) return step_error("create ProgID: ", progid.error());
+  if (auto set = set_string_value(*progid, "", document_class_text); !set) {
+    return step_error("set ProgID default: ", set.error());
   }
-  if (auto e = set_string_value(*progid, "FriendlyTypeName", document_class_text)) {
-    return step_error("set FriendlyTypeName: ", *e);
+  if (auto set = set_string_value(*progid, "FriendlyTypeName", document_class_text); !set) {
+    return step_error("set FriendlyTypeName: ", set.error());
   }
-  std::optional<RegistryKey> icon;
-  if (auto e = open(*progid, "DefaultIcon", icon)) return step_error("create DefaultIcon: ", *e);
-  const std::string icon_text = *executable.path + ",0";
-  if (auto e = set_default_string(*icon, icon_text)) return step_error("set icon: ", *e);
-  std::optional<RegistryKey> command;
-  if (auto e = open(*progid, "shell\\open\\command", command)) {
-    return step_error("create command key: ", *e);
+  auto icon = open(*progid, "DefaultIcon");
+  if (!icon) return step_error("create DefaultIcon: ", icon.error());
+  if (auto set = set_default_string(*icon, *executable + ",0"); !set) {
+    return step_error("set icon: ", set.error());
   }
-  if (auto e = set_default_string(*command, command_text)) return step_error("set command: ", *e);
-
-  for (std::string_view extension : extensions) {
-    if (auto failure = register_extension(hkcu, extension)) return failure;
+  auto command = open(*progid, "shell\\open\\command");
+  if (!command) return step_error("create command key: ", command.error());
+  if (auto set = set_default_string(*command, command_text); !set) {
+    return step_error("set command: ", set.error());
   }
-
-  std::optional<RegistryKey> capabilities;
-  if (auto e = open(hkcu, capabilities_path, capabilities)) {
-    return step_error("create Capabilities: ", *e);
+  for (std::string_view extension : kMarkdownSuffixes) {
+    if (auto registered = register_extension(hkcu, extension); !registered) return registered;
   }
-  if (auto e = set_string_value(*capabilities, "ApplicationName", application_name)) {
-    return step_error("set ApplicationName: ", *e);
+  auto capabilities = open(hkcu, capabilities_path);
+  if (!capabilities) return step_error("create Capabilities: ", capabilities.error());
+  if (auto set = set_string_value(*capabilities, "ApplicationName", application_name); !set) {
+    return step_error("set ApplicationName: ", set.error());
   }
-  if (auto e = set_string_value(*capabilities, "ApplicationDescription", application_description)) {
-    return step_error("set ApplicationDescription: ", *e);
+  if (auto set = set_string_value(*capabilities, "ApplicationDescription", application_description);
+      !set) {
+    return step_error("set ApplicationDescription: ", set.error());
   }
-  std::optional<RegistryKey> file_associations;
-  if (auto e = open(*capabilities, "FileAssociations", file_associations)) {
-    return step_error("create FileAssociations: ", *e);
-  }
-  for (std::string_view extension : extensions) {
-    if (auto e = set_string_value(*file_associations, extension, prog_id)) {
-      return step_error("set FileAssociation for ", extension, *e);
+  auto file_associations = open(*capabilities, "FileAssociations");
+  if (!file_associations) return step_error("create FileAssociations: ", file_associations.error());
+  for (std::string_view extension : kMarkdownSuffixes) {
+    if (auto set = set_string_value(*file_associations, extension, prog_id); !set) {
+      return step_error(for_extension("set FileAssociation", extension), set.error());
     }
   }
-  std::optional<RegistryKey> registered_applications;
-  if (auto e = open(hkcu, "Software\\RegisteredApplications", registered_applications)) {
-    return step_error("create RegisteredApplications: ", *e);
+  auto registered_applications = open(hkcu, "Software\\RegisteredApplications");
+  if (!registered_applications) {
+    return step_error("create RegisteredApplications: ", registered_applications.error());
   }
-  if (auto e = set_string_value(*registered_applications, registered_application_name,
-                                capabilities_path)) {
-    return step_error("set RegisteredApplications: ", *e);
+  if (auto set = set_string_value(*registered_applications, registered_application_name,
+                                  capabilities_path);
+      !set) {
+    return step_error("set RegisteredApplications: ", set.error());
   }
 
   quillmere::platform::announce_association_change();
@@ -156,7 +150,7 @@ std::optional<std::string> register_file_associations() {
   close_key(std::move(*command));
   close_key(std::move(*icon));
   close_key(std::move(*progid));
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace quillmere_lib::commands

@@ -25,30 +25,33 @@ void RegistryKey::close() {
 
 void close_key(RegistryKey key) { key.close(); }
 
-std::variant<CreatedKey, RegistryError> create_key(const RegistryKey& parent,
-                                                   std::string_view path) {
+quillmere::Error registry_error(Status status) {
+  return quillmere::Error{registry::status_text(status), static_cast<int>(status)};
+}
+
+quillmere::Result<CreatedKey> create_key(const RegistryKey& parent, std::string_view path) {
   const WideText wide_path = to_utf16z(path);
   KeyHandle handle = 0;
   std::uint32_t disposition = 0;
   const Status status =
       registry::create_key(parent.handle(), wide_path.c_str(), registry::option_non_volatile,
                            registry::key_all_access, &handle, &disposition);
-  if (status != registry::success) return RegistryError{status};
+  if (status != registry::success) return std::unexpected(registry_error(status));
   return CreatedKey{RegistryKey(handle), disposition};
 }
 
-std::optional<RegistryError> set_string_value(const RegistryKey& key, std::string_view name,
-                                              std::string_view text) {
+quillmere::Result<void> set_string_value(const RegistryKey& key, std::string_view name,
+                                         std::string_view text) {
   const RegistryValue value = to_reg_sz(text);
   const WideText wide_name = to_utf16z(name);
   const Status status =
       registry::set_value(key.handle(), wide_name.c_str(), value.type, value.bytes.data(),
                           static_cast<std::uint32_t>(value.bytes.size()));
-  if (status != registry::success) return RegistryError{status};
-  return std::nullopt;
+  if (status != registry::success) return std::unexpected(registry_error(status));
+  return {};
 }
 
-std::optional<RegistryError> set_default_string(const RegistryKey& key, std::string_view text) {
+quillmere::Result<void> set_default_string(const RegistryKey& key, std::string_view text) {
   return set_string_value(key, {}, text);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // One open registry key, owned, and the few operations the registration
-// needs on it. Failures are the status that the registry call returned,
-// unchanged.
+// needs on it. A failure carries the system's text for the status that the
+// registry call returned, and that status, unchanged, as its code.
 #include <cstdint>
-#include <optional>
 #include <string_view>
-#include <variant>
 
 #include "platform/registry.h"
+#include "platform/result.h"
 
 namespace quillmere_lib::commands {
 
@@ -46,10 +45,6 @@ class RegistryKey {
   bool open_;
 };
 
-struct RegistryError {
-  Status status;
-};
-
 struct CreatedKey {
   RegistryKey key;
   std::uint32_t disposition;  // created_new_key or opened_existing_key
@@ -57,15 +52,17 @@ struct CreatedKey {
 
 // Opens `path` under `parent` with full access, creating it and every missing
 // key above it; the key is non-volatile and its handle not inherited.
-std::variant<CreatedKey, RegistryError> create_key(const RegistryKey& parent,
-                                                   std::string_view path);
+quillmere::Result<CreatedKey> create_key(const RegistryKey& parent, std::string_view path);
 
 // The key's default (unnamed) value as REG_SZ.
-std::optional<RegistryError> set_default_string(const RegistryKey& key, std::string_view text);
+quillmere::Result<void> set_default_string(const RegistryKey& key, std::string_view text);
 
 // The value `name` as REG_SZ; the empty name is the default value.
-std::optional<RegistryError> set_string_value(const RegistryKey& key, std::string_view name,
-                                              std::string_view text);
+quillmere::Result<void> set_string_value(const RegistryKey& key, std::string_view name,
+                                         std::string_view text);
+
+// The failure of a registry call that answered `status`.
+quillmere::Error registry_error(Status status);
 
 // Closes the key unless it is a predefined root; the close's result is dropped.
 void close_key(RegistryKey key);

@@ -18,12 +18,12 @@ CommandReply watch_file(quillmere::host::ApplicationHandle& app, WatcherState& s
   auto callback = [&app, watched = path](quillmere::platform::FileEvent event) {
     on_file_event(app, watched, event);
   };
-  auto created = FileWatcher::create(std::move(callback));
-  if (auto* error = std::get_if<std::string>(&created)) return CommandReply::failure(*error);
-  auto watcher = std::move(std::get<std::unique_ptr<FileWatcher>>(created));
-
-  if (auto error = watcher->watch(path, false)) return CommandReply::failure(std::move(*error));
-  state.watcher = std::move(watcher);
+  auto watcher = FileWatcher::create(std::move(callback));
+  if (!watcher) return CommandReply::failure(std::move(watcher.error()));
+  if (auto watched = (*watcher)->watch(path, false); !watched) {
+    return CommandReply::failure(std::move(watched.error()));
+  }
+  state.watcher = std::move(*watcher);
   return CommandReply::success(std::string(quillmere::host::json::null));
 }
 

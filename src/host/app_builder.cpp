@@ -3,18 +3,12 @@
 namespace quillmere::host {
 namespace {
 
-// Holds the dialog service so that it sits in the service order; the page
-// reaches the dialog only through the open_file_dialog command.
+// The dialog service's place in the service order; the page reaches the
+// dialog only through the open_file_dialog command, so it answers no call.
 class DialogServiceSlot final : public Service {
  public:
-  explicit DialogServiceSlot(std::unique_ptr<DialogService> dialogs)
-      : dialogs_(std::move(dialogs)) {}
   std::string_view key() const override { return "dialog"; }
   bool handle(std::string_view, const nlohmann::json&, ReplyHandle&) override { return false; }
-  DialogService* dialogs() { return dialogs_.get(); }
-
- private:
-  std::unique_ptr<DialogService> dialogs_;
 };
 
 }  // namespace
@@ -35,10 +29,8 @@ AppBuilder& AppBuilder::add_service(std::unique_ptr<Service> service) {
   return *this;
 }
 
-AppBuilder& AppBuilder::add_dialog_service(std::unique_ptr<DialogService> dialogs) {
-  auto slot = std::make_unique<DialogServiceSlot>(std::move(dialogs));
-  parts_->dialogs = slot->dialogs();
-  parts_->services.push_back(std::move(slot));
+AppBuilder& AppBuilder::add_dialog_service() {
+  parts_->services.push_back(std::make_unique<DialogServiceSlot>());
   return *this;
 }
 

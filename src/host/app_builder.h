@@ -12,6 +12,7 @@
 #include "host/dialog_service.h"
 #include "host/service.h"
 #include "host/state.h"
+#include "platform/result.h"
 
 namespace quillmere::host {
 
@@ -33,8 +34,9 @@ class AppBuilder {
   // `callback` and ends. The guard comes before every service.
   AppBuilder& single_instance_guard(SecondInstanceCallback callback);
   AppBuilder& add_service(std::unique_ptr<Service> service);
-  // The dialog service takes its place among the services (key "dialog").
-  AppBuilder& add_dialog_service(std::unique_ptr<DialogService> dialogs);
+  // The dialog service's place among the services (key "dialog"); the host
+  // brings the dialog of its own toolkit.
+  AppBuilder& add_dialog_service();
   AppBuilder& command_hook(CommandHook hook);
   AppBuilder& setup_hook(SetupHook hook);
 
@@ -44,8 +46,8 @@ class AppBuilder {
 
   // Builds the application from `context`, opens its window and runs the
   // event loop until the window closes or a running instance took over.
-  // Nothing on success; else a description of what failed.
-  std::optional<std::string> run(AppContext context, std::vector<std::string> arguments);
+  // Defined by the host's toolkit backend (host/gtk).
+  Result<void> run(AppContext context, std::vector<std::string> arguments);
 
   struct Parts;
 
@@ -58,7 +60,6 @@ class AppBuilder {
 struct AppBuilder::Parts {
   std::optional<SecondInstanceCallback> second_instance;
   std::vector<std::unique_ptr<Service>> services;
-  DialogService* dialogs = nullptr;  // owned by one of `services`
   CommandHook command_hook;
   SetupHook setup_hook;
 };

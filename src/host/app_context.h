@@ -20,10 +20,18 @@ struct WindowConfig {
   int min_height = 0;
 };
 
+// One PNG of the program's icon, `size` pixels square.
+struct DesktopIcon {
+  int size = 0;
+  std::span<const unsigned char> png;
+};
+
 struct AppConfig {
   std::string product_name;
   std::string version;
   std::string identifier;  // names the data folders and the single-instance guard
+  std::string desktop_name;  // the name the desktop lists the program by
+  std::span<const DesktopIcon> desktop_icons;  // compiled in, for the desktop registration
   std::vector<WindowConfig> windows;
   std::optional<std::string> content_security_policy;  // none: pages go out unchanged
   std::string frontend_dist;                           // where the build took the page from

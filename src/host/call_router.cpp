@@ -36,8 +36,9 @@ void CallRouter::route(ApplicationHandle& app, CommandRequest request, bool from
 
 void CallRouter::route_service_call(CommandRequest& request, std::string_view rest,
                                     bool from_app_origin) {
-  if (auto refusal = permissions_.admit(request.name, request.window_label, from_app_origin)) {
-    request.reply.reply(CommandReply::failure(std::move(*refusal)));
+  if (auto admitted = permissions_.admit(request.name, request.window_label, from_app_origin);
+      !admitted) {
+    request.reply.reply(CommandReply::failure(std::move(admitted.error())));
     return;
   }
   const auto bar = rest.find('|');

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/result.h"
+
 namespace quillmere::host {
 
 // Success carries JSON text (already written, see json_text.h); failure carries
@@ -16,6 +18,7 @@ struct CommandReply {
 
   static CommandReply success(std::string json_text) { return {true, std::move(json_text)}; }
   static CommandReply failure(std::string message) { return {false, std::move(message)}; }
+  static CommandReply failure(Error error) { return failure(std::move(error.text)); }
 };
 
 // Answers one call exactly once. Move-only; may be used from any thread: the
@@ -45,7 +48,7 @@ class ReplyHandle {
 struct CommandRequest {
   std::string name;
   nlohmann::json args = nlohmann::json::object();  // always an object
-  std::string window_label;                         // "main"
+  std::string window_label;                        // "main"
   ReplyHandle reply;
 };
 

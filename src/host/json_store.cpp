@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/json_store_name.h"
 #include "host/json_store_text.h"
 #include "host/json_text.h"
+#include "platform/app_data_folder.h"
 
 namespace quillmere::host {
 namespace {
@@ -40,25 +42,27 @@ const std::string* string_argument(const nlohmann::json& args, const char* name)
 }  // namespace
 
 JsonStoreService::JsonStoreService(std::string app_identifier)
-    : JsonStoreService(std::move(app_identifier), process_environment()) {}
+    : JsonStoreService(std::move(app_identifier), platform::process_environment()) {}
 
-JsonStoreService::JsonStoreService(std::string app_identifier, EnvironmentLookup environment)
+JsonStoreService::JsonStoreService(std::string app_identifier,
+                                   platform::EnvironmentLookup environment)
     : app_identifier_(std::move(app_identifier)), environment_(std::move(environment)) {}
+
+const std::array<JsonStoreService::Operation, 4> JsonStoreService::kOperations = {{
+    {"load", &JsonStoreService::load},
+    {"get", &JsonStoreService::get},
+    {"set", &JsonStoreService::set},
+    {"save", &JsonStoreService::save},
+}};
 
 bool JsonStoreService::handle(std::string_view command, const nlohmann::json& args,
                               ReplyHandle& reply) {
-  if (command == "load") {
-    reply.reply(load(args));
-  } else if (command == "get") {
-    reply.reply(get(args));
-  } else if (command == "set") {
-    reply.reply(set(args));
-  } else if (command == "save") {
-    reply.reply(save(args));
-  } else {
-    return false;
+  for (const Operation& operation : kOperations) {
+    if (operation.name != command) continue;
+    reply.reply((this->*operation.run)(args));
+    return true;
   }
-  return true;
+  return false;
 }
 
 CommandReply JsonStoreService::load(const nlohmann::json& args) {
@@ -66,7 +70,7 @@ CommandReply JsonStoreService::load(const nlohmann::json& args) {
   if (name == nullptr) return CommandReply::failure(invalid_argument("path", "load", "a string"));
   // The page's options (no automatic saving, no defaults) are what this
   // service does anyway.
-  const auto folder = store_folder(app_identifier_, environment_);
+  const auto folder = platform::app_data_folder(app_identifier_, environment_);
   if (!folder) return CommandReply::failure("could not find the application data folder");
   auto path = resolve_store_name(*folder, *name);
   if (!path)
@@ -83,30 +87,22 @@ CommandReply JsonStoreService::load(const nlohmann::json& args) {
   return CommandReply::success(std::to_string(rid));
 }
 
-std::shared_ptr<JsonStoreFile> JsonStoreService::find_store(const nlohmann::json& args,
-                                                            std::string& failure) {
+Result<std::shared_ptr<JsonStoreFile>> JsonStoreService::find_store(const nlohmann::json& args) {
   const auto rid = resource_id(args);
-  if (!rid) {
-    failure = "invalid args `rid`: expected a resource id";
-    return nullptr;
-  }
+  if (!rid) return failure("invalid args `rid`: expected a resource id");
   std::lock_guard lock(mutex_);
   const auto found = stores_.find(*rid);
-  if (found == stores_.end()) {
-    failure = "resource id " + std::to_string(*rid) + " is invalid";
-    return nullptr;
-  }
+  if (found == stores_.end()) return failure("resource id " + std::to_string(*rid) + " is invalid");
   return found->second;
 }
 
 CommandReply JsonStoreService::get(const nlohmann::json& args) {
-  std::string failure;
-  const auto store = find_store(args, failure);
-  if (!store) return CommandReply::failure(std::move(failure));
+  const auto store = find_store(args);
+  if (!store) return CommandReply::failure(store.error());
   const std::string* key = string_argument(args, "key");
   if (key == nullptr) return CommandReply::failure(invalid_argument("key", "get", "a string"));
 
-  const auto value = store->get(*key);
+  const auto value = (*store)->get(*key);
   std::string answer = "[";
   if (value) {
     append_value_text(answer, *value);
@@ -118,23 +114,21 @@ CommandReply JsonStoreService::get(const nlohmann::json& args) {
 }
 
 CommandReply JsonStoreService::set(const nlohmann::json& args) {
-  std::string failure;
-  const auto store = find_store(args, failure);
-  if (!store) return CommandReply::failure(std::move(failure));
+  const auto store = find_store(args);
+  if (!store) return CommandReply::failure(store.error());
   const std::string* key = string_argument(args, "key");
   if (key == nullptr) return CommandReply::failure(invalid_argument("key", "set", "a string"));
   const auto value = args.find("value");
   if (value == args.end())
     return CommandReply::failure(invalid_argument("value", "set", "a JSON value"));
-  store->set(*key, *value);
+  (*store)->set(*key, *value);
   return CommandReply::success(std::string(json::null));
 }
 
 CommandReply JsonStoreService::save(const nlohmann::json& args) {
-  std::string failure;
-  const auto store = find_store(args, failure);
-  if (!store) return CommandReply::failure(std::move(failure));
-  if (auto error = store->save()) return CommandReply::failure(std::move(*error));
+  const auto store = find_store(args);
+  if (!store) return CommandReply::failure(store.error());
+  if (auto saved = (*store)->save(); !saved) return CommandReply::failure(saved.error());
   return CommandReply::success(std::string(json::null));
 }
 

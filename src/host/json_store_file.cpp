@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "host/json_store_text.h"
-#include "host/json_store_write.h"
+#include "platform/file_replace.h"
 
 namespace quillmere::host {
 namespace {
@@ -36,11 +36,11 @@ void JsonStoreFile::set(const std::string& key, nlohmann::json value) {
   values_[key] = std::move(value);
 }
 
-std::optional<std::string> JsonStoreFile::save() const {
+Result<void> JsonStoreFile::save() const {
   // The lock covers the write too, so saves land in the order they were made
   // and an older content never replaces a newer one.
   std::lock_guard lock(mutex_);
-  return replace_store_file(path_, store_file_text(values_));
+  return platform::replace_file(path_, store_file_text(values_));
 }
 
 }  // namespace quillmere::host

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/result.h"
+
 namespace quillmere::host {
 
 class JsonStoreFile {
@@ -24,8 +26,7 @@ class JsonStoreFile {
   // Replaces the key's value in memory only.
   void set(const std::string& key, nlohmann::json value);
   // Writes every key (also those this program never sets) to the file.
-  // Nothing on success, else the message.
-  std::optional<std::string> save() const;
+  Result<void> save() const;
 
  private:
   std::filesystem::path path_;

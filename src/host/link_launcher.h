@@ -1,21 +1,14 @@
 #pragma once
-// Hands an address to the system's default handler for its scheme.
+// Hands an address to the system's default handler for its scheme. The
+// desktop's own launcher is the backend's (host/gtk/uri_launcher.h).
 #include <functional>
-#include <optional>
 #include <string>
+
+#include "platform/result.h"
 
 namespace quillmere::host {
 
-// Nothing on success, else the message the page's call is rejected with.
-using UriLauncher = std::function<std::optional<std::string>(const std::string& uri)>;
-
-// The name of the environment variable that, when set to a file path, makes
-// the system launcher append each address (one per line) to that file instead
-// of starting a program; the functional tests use it so no browser opens.
-inline constexpr const char* kOpenLogVariable = "QUILLMERE_OPEN_LOG";
-
-// The desktop's default handler (never a shell command line), or the log file
-// named by kOpenLogVariable when that is set at the time of the call.
-UriLauncher system_uri_launcher();
+// A failure's text is what the page's call is rejected with.
+using UriLauncher = std::function<Result<void>(const std::string& uri)>;
 
 }  // namespace quillmere::host

@@ -24,8 +24,8 @@ bool LinkService::handle(std::string_view command, const nlohmann::json& args, R
     reply.reply(CommandReply::failure("Not allowed to open " + argument + " " + target));
     return true;
   }
-  if (auto failure = launch_(target)) {
-    reply.reply(CommandReply::failure(std::move(*failure)));
+  if (auto launched = launch_(target); !launched) {
+    reply.reply(CommandReply::failure(std::move(launched.error())));
     return true;
   }
   reply.reply(CommandReply::success(std::string(json::null)));

@@ -33,8 +33,6 @@ constexpr std::string_view kBodyListener = R"js(
 
 }  // namespace
 
-ShellService::ShellService() : ShellService(system_uri_launcher()) {}
-
 ShellService::ShellService(UriLauncher launch)
     : LinkService({"open", "path", shell_accepts_target}, std::move(launch)) {}
 

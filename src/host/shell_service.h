@@ -12,7 +12,6 @@ namespace quillmere::host {
 
 class ShellService final : public LinkService {
  public:
-  ShellService();
   explicit ShellService(UriLauncher launch);
 
   std::string_view key() const override { return "shell"; }

@@ -32,8 +32,6 @@ constexpr std::string_view kWindowListener = R"js(
 
 }  // namespace
 
-UrlOpenerService::UrlOpenerService() : UrlOpenerService(system_uri_launcher()) {}
-
 UrlOpenerService::UrlOpenerService(UriLauncher launch)
     : LinkService({"open_url", "url", opener_scope_allows}, std::move(launch)) {}
 

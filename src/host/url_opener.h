@@ -12,7 +12,6 @@ namespace quillmere::host {
 
 class UrlOpenerService final : public LinkService {
  public:
-  UrlOpenerService();
   explicit UrlOpenerService(UriLauncher launch);
 
   std::string_view key() const override { return "opener"; }

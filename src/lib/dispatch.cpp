@@ -1,64 +1,42 @@
 #include "lib/dispatch.h"
 
 #include <memory>
-#include <optional>
 #include <string_view>
 
-#include "commands/command_task.h"
-#include "commands/default_handler.h"
-#include "host/json_text.h"
-#include "lib/desktop_application.h"
+#include "commands/command_table.h"
 
 namespace quillmere_lib {
-
-using commands::TaskCommand;
-using quillmere::host::CommandReply;
-
 namespace {
 
+using commands::Command;
+
 // By length first, then byte for byte; letter case counts.
-std::optional<TaskCommand> task_command(std::string_view name) {
-  switch (name.size()) {
-    case 9:
-      if (name == "read_file") return TaskCommand::read_file;
-      break;
-    case 10:
-      if (name == "watch_file") return TaskCommand::watch_file;
-      break;
-    case 12:
-      if (name == "unwatch_file") return TaskCommand::unwatch_file;
-      break;
-    case 16:
-      if (name == "open_file_dialog") return TaskCommand::open_file_dialog;
-      if (name == "get_initial_file") return TaskCommand::get_initial_file;
-      break;
+const Command* find_command(std::string_view name) {
+  for (const Command& command : commands::command_table()) {
+    if (command.name.size() == name.size() && command.name == name) return &command;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace
 
 bool dispatch_command(quillmere::host::ApplicationHandle& app,
                       quillmere::host::CommandRequest& request) {
-  const std::string_view name = request.name;
-  if (const auto command = task_command(name)) {
-    // The task owns the whole request; the arguments are read only there.
-    auto owned = std::make_shared<quillmere::host::CommandRequest>(std::move(request));
-    app.spawn_task([&app, owned, command = *command] {
-      auto reply = commands::run_command_task(command, app, owned->args);
-      owned->args = nlohmann::json();
-      owned->reply.reply(std::move(reply));
-    });
-    return true;
-  }
-  if (name.size() == 26 && name == "open_default_apps_settings") {
+  const Command* command = find_command(request.name);
+  if (command == nullptr) return false;
+  if (command->runs_on == commands::RunsOn::kAtOnce) {
     auto reply = std::move(request.reply);
-    const auto failure = commands::register_default_handler(desktop_application());
-    reply.reply(failure ? CommandReply::failure(*failure)
-                        : CommandReply::success(std::string(quillmere::host::json::null)));
+    reply.reply(command->body(app, request.args));
     return true;
   }
-  return false;
+  // The task owns the whole request; the arguments are read only there.
+  auto owned = std::make_shared<quillmere::host::CommandRequest>(std::move(request));
+  app.spawn_task([&app, owned, body = command->body] {
+    auto reply = body(app, owned->args);
+    owned->args = nlohmann::json();
+    owned->reply.reply(std::move(reply));
+  });
+  return true;
 }
 
 }  // namespace quillmere_lib

@@ -1,22 +1,21 @@
 #include "lib/run.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "commands/states.h"
 #include "config/build_app_context.h"
 #include "host/file_system_service.h"
-#include "host/gtk/file_dialog.h"
+#include "host/gtk/uri_launcher.h"
 #include "host/json_store.h"
 #include "host/shell_service.h"
 #include "host/url_opener.h"
 #include "lib/dispatch.h"
 #include "lib/startup_file.h"
+#include "platform/registry.h"
+#include "platform/stack_thread.h"
 #include "platform/utf8.h"
 
 namespace quillmere_lib {
@@ -26,22 +25,6 @@ using quillmere::host::AppContext;
 using quillmere::host::AssetTable;
 
 constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
-
-struct ContextJob {
-  AssetTable assets;
-  ContextBuilder build;
-  std::optional<AppContext> context;
-};
-
-void* build_context(void* data) {
-  auto* job = static_cast<ContextJob*>(data);
-  try {
-    job->context.emplace(job->build(std::move(job->assets)));
-  } catch (...) {
-    job->context.reset();
-  }
-  return nullptr;
-}
 
 [[noreturn]] void fatal(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -54,19 +37,18 @@ void* build_context(void* data) {
 // The bundle is built on a thread of its own with a large stack; the caller
 // waits for it at once.
 AppContext build_context_on_own_thread(AssetTable assets, ContextBuilder build) {
-  ContextJob job{std::move(assets), build, std::nullopt};
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kContextThreadStack);
-  pthread_t thread;
-  const int failed = pthread_create(&thread, &attributes, &build_context, &job);
-  pthread_attr_destroy(&attributes);
-  if (failed)
-    fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(failed));
-  pthread_setname_np(thread, "app-context");  // the system keeps 15 characters
-  pthread_join(thread, nullptr);
-  if (!job.context) fatal("the generated application context failed to build");
-  return std::move(*job.context);
+  std::optional<AppContext> context;
+  const auto built =
+      quillmere::platform::run_on_own_thread(kContextThreadStack, "app-context", [&] {
+        try {
+          context.emplace(build(std::move(assets)));
+        } catch (...) {
+          context.reset();
+        }
+      });
+  if (!built) fatal("unable to create thread with 8MiB stack: " + built.error().text);
+  if (!context) fatal("the generated application context failed to build");
+  return std::move(*context);
 }
 
 bool single_instance_wanted(const char* snap_value) {
@@ -79,10 +61,10 @@ quillmere::host::AppBuilder assemble_application(bool with_guard) {
   builder.manage<commands::WatcherState>();
   if (with_guard) builder.single_instance_guard(&on_second_instance);
   builder.add_service(std::make_unique<JsonStoreService>(quillmere::config::kAppIdentifier));
-  builder.add_service(std::make_unique<ShellService>());
+  builder.add_service(std::make_unique<ShellService>(gtk::system_uri_launcher()));
   builder.add_service(std::make_unique<FileSystemService>());
-  builder.add_dialog_service(make_gtk_dialog_service());
-  builder.add_service(std::make_unique<UrlOpenerService>());
+  builder.add_dialog_service();
+  builder.add_service(std::make_unique<UrlOpenerService>(gtk::system_uri_launcher()));
   builder.manage<commands::InitialFileState>();
   builder.command_hook(&dispatch_command);
   builder.setup_hook(&capture_initial_file);
@@ -90,11 +72,12 @@ quillmere::host::AppBuilder assemble_application(bool with_guard) {
 }
 
 int run(std::vector<std::string> arguments) {
+  quillmere::platform::registry::set_app_identifier(quillmere::config::kAppIdentifier);
   auto builder = assemble_application(single_instance_wanted(std::getenv("SNAP")));
   AppContext context =
       build_context_on_own_thread(AssetTable::embedded(), &quillmere::config::build_app_context);
-  if (auto error = builder.run(std::move(context), std::move(arguments))) {
-    fatal("error while running the application: " + *error);
+  if (auto ran = builder.run(std::move(context), std::move(arguments)); !ran) {
+    fatal("error while running the application: " + ran.error().text);
   }
   return 0;
 }

@@ -1,34 +1,24 @@
 #include "lib/startup_file.h"
 
-#include <glib.h>
-
 #include <mutex>
 
+#include "commands/markdown_suffixes.h"
 #include "commands/states.h"
 #include "host/json_text.h"
 #include "platform/utf8.h"
 
 namespace quillmere_lib {
 
-namespace {
-
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-}  // namespace
-
 bool is_markdown_path(std::string_view path) {
-  // The lower-casing wants valid UTF-8; a file name that is not gets U+FFFD
-  // in this copy only, which leaves an ASCII suffix as it was.
-  const std::string text = quillmere::platform::to_valid_utf8(path);
-  // Full Unicode rules: U+212A KELVIN SIGN lower-cases to "k", for one.
-  gchar* lowered = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-  const std::string_view lower(lowered);
-  const bool markdown =
-      ends_with(lower, ".md") || ends_with(lower, ".mdx") || ends_with(lower, ".markdown");
-  g_free(lowered);
-  return markdown;
+  // Full Unicode rules: U+212A KELVIN SIGN lower-cases to "k", for one. A
+  // file name that is not UTF-8 gets U+FFFD in this copy only, which leaves
+  // an ASCII suffix as it was.
+  const std::string lower = quillmere::platform::to_lower_case(path);
+  const std::string_view text = lower;
+  for (std::string_view suffix : commands::kMarkdownSuffixes) {
+    if (text.ends_with(suffix)) return true;
+  }
+  return false;
 }
 
 void capture_initial_file(quillmere::host::ApplicationHandle& app) {

@@ -2,10 +2,10 @@
 // A file-system change watcher: one path, a thread of its own.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "platform/result.h"
 
 namespace quillmere::platform {
 
@@ -30,9 +30,9 @@ class FileWatcher {
   // the changes.
   using Callback = std::function<void(FileEvent)>;
 
-  // A watcher with its thread started and nothing watched yet, or the error
-  // text when it cannot be made ("Failed to create wakeup semaphore.").
-  static std::variant<std::unique_ptr<FileWatcher>, std::string> create(Callback callback);
+  // A watcher with its thread started and nothing watched yet, or the
+  // failure (file_watcher_errors.h) when it cannot be made.
+  static Result<std::unique_ptr<FileWatcher>> create(Callback callback);
 
   // Asks the thread to stop and returns at once: waits neither for the thread
   // nor for a running callback; the thread lets go of the callback when done.
@@ -41,10 +41,9 @@ class FileWatcher {
   // Watches `path` (relative paths against the current directory, now). A
   // file is watched through its folder and only events whose path equals
   // the resolved path pass; a folder passes events of all its entries.
-  // Returns once the watch is set up: nothing, or the error text, e.g.
-  // "Input watch path is neither a file nor a directory.". Called once per
-  // watcher.
-  virtual std::optional<std::string> watch(std::string_view path, bool recursive = false) = 0;
+  // Returns once the watch is set up, or with its failure
+  // (file_watcher_errors.h). Called once per watcher.
+  virtual Result<void> watch(std::string_view path, bool recursive = false) = 0;
 
  protected:
   FileWatcher() = default;

@@ -1,17 +1,15 @@
 #pragma once
 // The running program's own executable file.
-#include <optional>
 #include <string>
+
+#include "platform/result.h"
 
 namespace quillmere::platform {
 
-struct ProgramPath {
-  std::optional<std::string> path;  // UTF-8; unpaired UTF-16 surrogates as U+FFFD on Windows
-  int os_code = 0;                  // when `path` is empty: errno / Win32 last-error code
-};
-
 // The path as the system reports it for this process, unchanged: not quoted,
-// not canonicalised, letter case as given.
-ProgramPath program_path();
+// not canonicalised, letter case as given; UTF-8, with unpaired UTF-16
+// surrogates as U+FFFD on Windows. Else the system's error (errno / Win32
+// last-error code).
+Result<std::string> program_path();
 
 }  // namespace quillmere::platform

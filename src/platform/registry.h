@@ -70,4 +70,9 @@ Status close_key(KeyHandle key);
 // The system's message for a registry status followed by " (os error <n>)".
 std::string status_text(Status status);
 
+// Names the application whose data folder keeps the Linux stand-in's store
+// (app_data_folder.h); set once at start-up, before the first call. The
+// system's registry on Windows needs no place and ignores it.
+void set_app_identifier(std::string app_identifier);
+
 }  // namespace quillmere::platform::registry

@@ -146,6 +146,29 @@ std::u16string utf8_to_utf16(std::string_view text) {
   return units;
 }
 
+std::string to_lower_case(std::string_view text) {
+  const std::string valid = to_valid_utf8(text);
+  std::string lowered;
+  lowered.reserve(valid.size());
+  // Well-formed from here on, so each lead byte tells its sequence's length.
+  for (std::size_t i = 0; i < valid.size();) {
+    const auto lead = static_cast<unsigned char>(valid[i]);
+    if (lead < 0x80) {
+      append_utf8(lowered, lower_case_code_point(lead));
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
+    }
+    append_utf8(lowered, lower_case_code_point(c));
+    i += length;
+  }
+  return lowered;
+}
+
 std::string utf16_to_utf8_lossy(std::u16string_view units) { return *decode_utf16(units, true); }
 
 std::optional<std::string> utf16_to_utf8_strict(std::u16string_view units) {

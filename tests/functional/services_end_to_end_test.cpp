@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/link_launcher.h"
+#include "host/gtk/uri_launcher.h"
 #include "support/quillmere_instance.h"
 
 namespace quillmere::functional {
@@ -41,7 +41,7 @@ TEST(ServicesEndToEnd, StoreOpenerAndShellInTheRunningProgram) {
 
   InstanceOptions options;
   options.snap = "";  // an instance of its own
-  options.extra_env[host::kOpenLogVariable] = open_log.string();
+  options.extra_env[host::gtk::kOpenLogVariable] = open_log.string();
   QuillmereInstance app(home, options);
   ASSERT_TRUE(app.wait_for_window(std::chrono::seconds(30))) << app.log();
   auto page = app.drive();

@@ -55,7 +55,7 @@ class LinkListenerPage : public ::testing::Test {
                                                                            nullptr);
     // In the order the host adds the services: shell before opener.
     for (const std::string& source :
-         {ShellService().page_script(), UrlOpenerService().page_script()}) {
+         {ShellService({}).page_script(), UrlOpenerService({}).page_script()}) {
       WebKitUserScript* script =
           webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -1,14 +1,21 @@
 // Taking `path` out of the page's arguments, and the failure texts.
 #include <gtest/gtest.h>
 
-#include "commands/command_task.h"
+#include "commands/command_table.h"
 #include "commands_fake_app.h"
 #include "commands_temp_folder.h"
 
 namespace {
 
-using quillmere_lib::commands::run_command_task;
-using quillmere_lib::commands::TaskCommand;
+// The body of the command table's row `name`, as the dispatcher runs it.
+quillmere::host::CommandReply run(std::string_view name, quillmere::host::ApplicationHandle& app,
+                                  const nlohmann::json& args) {
+  for (const auto& command : quillmere_lib::commands::command_table()) {
+    if (command.name == name) return command.body(app, args);
+  }
+  ADD_FAILURE() << "no command " << name;
+  return quillmere::host::CommandReply::failure("no such command");
+}
 
 TEST(CommandArgument, FailureTexts) {
   const std::string prefix = "invalid args `path` for command `read_file`: ";
@@ -36,7 +43,7 @@ TEST(CommandArgument, FailureTexts) {
   };
   quillmere_test::FakeApp app;
   for (const auto& c : cases) {
-    const auto reply = run_command_task(TaskCommand::read_file, app, c.args);
+    const auto reply = run("read_file", app, c.args);
     EXPECT_FALSE(reply.ok) << c.args.dump();
     EXPECT_EQ(reply.body, prefix + c.reason) << c.args.dump();
   }
@@ -46,8 +53,7 @@ TEST(CommandArgument, OtherMembersChangeNothing) {
   quillmere_test::TempFolder folder;
   const auto file = folder.write("a.md", "# A");
   quillmere_test::FakeApp app;
-  const auto reply =
-      run_command_task(TaskCommand::read_file, app, {{"path", file}, {"encoding", "latin1"}});
+  const auto reply = run("read_file", app, {{"path", file}, {"encoding", "latin1"}});
   EXPECT_TRUE(reply.ok);
   EXPECT_EQ(reply.body, "\"# A\"");
 }
@@ -56,13 +62,13 @@ TEST(CommandArgument, BadWatchArgumentsKeepTheCurrentWatch) {
   quillmere_test::TempFolder folder;
   const auto file = folder.write("a.md", "# A");
   auto& app = quillmere_test::lasting_app();
-  ASSERT_EQ(run_command_task(TaskCommand::watch_file, app, {{"path", file}}).body, "null");
-  const auto reply = run_command_task(TaskCommand::watch_file, app, {{"path", 5}});
+  ASSERT_EQ(run("watch_file", app, {{"path", file}}).body, "null");
+  const auto reply = run("watch_file", app, {{"path", 5}});
   EXPECT_EQ(reply.body,
             "invalid args `path` for command `watch_file`: invalid type: integer `5`, expected a "
             "string");
   EXPECT_NE(app.state<quillmere_lib::commands::WatcherState>().watcher, nullptr);
-  run_command_task(TaskCommand::unwatch_file, app, {});
+  run("unwatch_file", app, {});
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "commands/linux/desktop_registration.h"
 #include "commands_temp_folder.h"
 #include "config/desktop_icons.h"
-#include "lib/desktop_application.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -88,7 +87,9 @@ class DesktopRegistration : public ::testing::Test {
   }
 
   static std::optional<std::string> run(std::map<std::string, std::string> variables) {
-    return register_desktop_handler(quillmere_lib::desktop_application(),
+    const quillmere_lib::commands::DesktopApplication application{
+        "com.quillmere.app", "Quillmere", quillmere::config::desktop_icons()};
+    return register_desktop_handler(application,
                                     [variables](const char* name) -> std::optional<std::string> {
                                       const auto found = variables.find(name);
                                       if (found == variables.end()) return std::nullopt;
@@ -124,7 +125,7 @@ TEST_F(DesktopRegistration, MakesTheProgramTheDesktopsDefault) {
     EXPECT_EQ(ask(std::string("xdg-mime query default ") + type), "com.quillmere.app.desktop")
         << type;
   }
-  const std::string executable = *quillmere::platform::program_path().path;
+  const std::string executable = *quillmere::platform::program_path();
   EXPECT_EQ(read(entry_), "[Desktop Entry]\nType=Application\nName=Quillmere\nExec=" + executable +
                               " %f\nIcon=com.quillmere.app\nTerminal=false\n"
                               "MimeType=text/markdown;text/x-markdown;text/mdx;\n");

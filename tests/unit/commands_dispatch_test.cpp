@@ -2,12 +2,12 @@
 // answers.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include "commands_fake_app.h"
 #include "commands_reply_probe.h"
-#include "commands_temp_folder.h"
 #include "lib/dispatch.h"
+#include "commands_temp_folder.h"
+#include "registry_sandbox.h"
+#include <stdlib.h>
 
 namespace {
 

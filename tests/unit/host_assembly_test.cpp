@@ -71,11 +71,11 @@ TEST(HostAssembly, ThePageIsGrantedTheStoreShellAndOpenerCallsOnWindowMainOnly) 
   const auto permissions = quillmere::config::permission_authority();
   for (const char* key : {"plugin:store|load", "plugin:store|get", "plugin:store|set",
                           "plugin:store|save", "plugin:shell|open", "plugin:opener|open_url"}) {
-    EXPECT_FALSE(permissions.admit(key, "main", true)) << key;
-    EXPECT_TRUE(permissions.admit(key, "other", true)) << key;
-    EXPECT_TRUE(permissions.admit(key, "main", false)) << key;
+    EXPECT_TRUE(permissions.admit(key, "main", true)) << key;
+    EXPECT_FALSE(permissions.admit(key, "other", true)) << key;
+    EXPECT_FALSE(permissions.admit(key, "main", false)) << key;
   }
-  EXPECT_TRUE(permissions.admit("plugin:fs|read_file", "main", true));
+  EXPECT_FALSE(permissions.admit("plugin:fs|read_file", "main", true));
 }
 
 // What the context-creation thread saw of itself.

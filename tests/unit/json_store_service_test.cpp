@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/json_store_folder.h"
 #include "json_store_test_support.h"
 
 namespace quillmere::host {
@@ -168,25 +167,9 @@ TEST(JsonStoreService, RejectsUnknownResourcesAndMalformedArguments) {
   EXPECT_TRUE(call(service, "save", {{"rid", rid.get<double>()}}).ok);
 }
 
-TEST(JsonStoreFolder, FollowsTheDataFolderVariables) {
-  const auto lookup = [](std::optional<std::string> xdg, std::optional<std::string> home) {
-    return [xdg, home](const char* name) -> std::optional<std::string> {
-      if (std::string_view(name) == "XDG_DATA_HOME") return xdg;
-      if (std::string_view(name) == "HOME") return home;
-      return std::nullopt;
-    };
-  };
-  using std::filesystem::path;
-  EXPECT_EQ(store_folder("com.quillmere.app", lookup("/data", "/home/ana")),
-            path("/data/com.quillmere.app"));
-  EXPECT_EQ(store_folder("com.quillmere.app", lookup(std::nullopt, "/home/ana")),
-            path("/home/ana/.local/share/com.quillmere.app"));
-  // A relative XDG_DATA_HOME is invalid and ignored.
-  EXPECT_EQ(store_folder("com.quillmere.app", lookup("data", "/home/ana")),
-            path("/home/ana/.local/share/com.quillmere.app"));
-  EXPECT_EQ(store_folder("com.quillmere.app", lookup(std::nullopt, std::nullopt)), std::nullopt);
-
-  JsonStoreService nowhere("com.quillmere.app", lookup(std::nullopt, std::nullopt));
+TEST(JsonStoreService, WithoutADataFolderNothingLoads) {
+  JsonStoreService nowhere("com.quillmere.app",
+                           [](const char*) -> std::optional<std::string> { return std::nullopt; });
   EXPECT_FALSE(call(nowhere, "load", {{"path", "store.json"}}).ok);
 }
 

@@ -15,6 +15,7 @@
 
 #include "commands_temp_folder.h"
 #include "platform/file_watcher.h"
+#include "result_outcome.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using namespace std::chrono_literals;
 using quillmere::platform::FileEvent;
 using quillmere::platform::FileEventKind;
 using quillmere::platform::FileWatcher;
+using quillmere_test::outcome;
 using quillmere_test::TempFolder;
 
 struct Recorder {
@@ -52,8 +54,11 @@ struct Recorder {
 // call it after the test is over.
 std::unique_ptr<FileWatcher> make_watcher(const std::shared_ptr<Recorder>& recorder) {
   auto created = FileWatcher::create([recorder](FileEvent e) { recorder->record(std::move(e)); });
-  if (auto* error = std::get_if<std::string>(&created)) ADD_FAILURE() << *error;
-  return std::move(std::get<std::unique_ptr<FileWatcher>>(created));
+  if (!created) {
+    ADD_FAILURE() << created.error().text;
+    return nullptr;
+  }
+  return std::move(*created);
 }
 
 std::vector<FileEventKind> kinds(const std::vector<FileEvent>& events) {
@@ -75,7 +80,7 @@ class WatchedFile : public ::testing::Test {
   void SetUp() override {
     doc = folder.write("doc.md", "# One\n");
     watcher = make_watcher(recorder);
-    ASSERT_EQ(watcher->watch(doc), std::nullopt);
+    ASSERT_EQ(outcome(watcher->watch(doc)), "ok");
   }
   // Every event reports the watched file's own path.
   void expect_only_doc(const std::vector<FileEvent>& events) {
@@ -161,9 +166,9 @@ TEST(FileWatcher, RelativePathIsResolvedWhenTheWatchIsSetUp) {
   std::filesystem::current_path(folder.path());
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   auto watcher = make_watcher(recorder);
-  const auto error = watcher->watch("rel.md");
+  const auto watched = watcher->watch("rel.md");
   std::filesystem::current_path(before);  // later changes of the folder do not matter
-  ASSERT_EQ(error, std::nullopt);
+  ASSERT_EQ(outcome(watched), "ok");
   mark(doc);
   const auto events = recorder->wait_for(FileEventKind::modify);
   ASSERT_EQ(events.size(), 1u);
@@ -182,7 +187,7 @@ TEST(FileWatcher, SpellingsOfTheSamePathMatchPartByPart) {
   for (const auto& spelling : spellings) {
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     auto watcher = make_watcher(recorder);
-    ASSERT_EQ(watcher->watch(spelling), std::nullopt) << spelling;
+    ASSERT_EQ(outcome(watcher->watch(spelling)), "ok") << spelling;
     mark(doc);
     EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::modify)),
               std::vector<FileEventKind>{FileEventKind::modify})
@@ -196,7 +201,7 @@ TEST(FileWatcher, FolderPassesItsEntriesButNotDeeper) {
   std::filesystem::create_directory(folder.file("sub"));
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   auto watcher = make_watcher(recorder);
-  ASSERT_EQ(watcher->watch(folder.path().string()), std::nullopt);
+  ASSERT_EQ(outcome(watcher->watch(folder.path().string())), "ok");
   folder.write("sub/deep.md", "x");  // inside a subfolder: not reported
   folder.write("a.md", "x");
   const auto events = recorder->wait_for(FileEventKind::create);
@@ -214,7 +219,8 @@ TEST(FileWatcher, PathsThatCannotBeWatched) {
   for (const auto& path : paths) {
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     auto watcher = make_watcher(recorder);
-    EXPECT_EQ(watcher->watch(path), "Input watch path is neither a file nor a directory.") << path;
+    EXPECT_EQ(outcome(watcher->watch(path)), "Input watch path is neither a file nor a directory.")
+        << path;
   }
 }
 
@@ -235,8 +241,9 @@ TEST(FileWatcher, DroppingDoesNotWaitForARunningCallback) {
     gate->finished = true;
     gate->cv.notify_all();
   });
-  auto watcher = std::move(std::get<std::unique_ptr<FileWatcher>>(created));
-  ASSERT_EQ(watcher->watch(doc), std::nullopt);
+  ASSERT_TRUE(created);
+  auto watcher = std::move(*created);
+  ASSERT_EQ(outcome(watcher->watch(doc)), "ok");
   mark(doc);
   {
     std::unique_lock lock(gate->mutex);

@@ -1,5 +1,5 @@
 // UTF-8 validity, the U+FFFD replacement of ill-formed sequences, and the
-// conversions to and from UTF-16.
+// conversions to and from UTF-16, and the lower-casing.
 #include <gtest/gtest.h>
 
 #include "platform/utf8.h"
@@ -7,6 +7,7 @@
 namespace {
 
 using quillmere::platform::is_valid_utf8;
+using quillmere::platform::to_lower_case;
 using quillmere::platform::to_valid_utf8;
 using quillmere::platform::utf16_to_utf8_lossy;
 using quillmere::platform::utf16_to_utf8_strict;
@@ -76,6 +77,27 @@ TEST(Utf8, Utf16ConversionsReplaceOrRefuseUnpairedSurrogates) {
   }
   // Ill-formed UTF-8 arrives as U+FFFD, one per maximal ill-formed prefix.
   EXPECT_EQ(utf8_to_utf16("caf\xE9 \xE2\x82"), u"caf\uFFFD \uFFFD");
+}
+
+TEST(Utf8, LowerCasingFollowsUnicodeNotTheLocale) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string lowered;
+  } cases[] = {
+      {"ASCII", "READ Me.MD", "read me.md"},
+      {"Latin letters beyond ASCII",
+       "\xC3\x9C"
+       "BER",
+       "\xC3\xBC"
+       "ber"},
+      {"KELVIN SIGN becomes k", "MAR\xE2\x84\xAA", "mark"},
+      {"Greek and Cyrillic", "\xCE\xA3\xD0\x96", "\xCF\x83\xD0\xB6"},
+      {"beyond the first plane", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},
+      {"digits, marks and lower case stay", "a1-\xC3\xA9", "a1-\xC3\xA9"},
+      {"ill-formed bytes become U+FFFD", "CAF\xE9.MD", "caf" + fffd + ".md"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_lower_case(c.text), c.lowered) << c.what;
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "commands/registry_key.h"
 #include "commands/registry_value.h"
 #include "registry_sandbox.h"
+#include "result_outcome.h"
 
 namespace {
 
 using namespace quillmere_lib::commands;
+using quillmere_test::outcome;
 using registry_sandbox::sz;
 namespace registry = quillmere::platform::registry;
 
@@ -46,11 +48,11 @@ class RegistryKeyTest : public registry_sandbox::RegistrySandbox {
 TEST_F(RegistryKeyTest, CreateMakesMissingLevelsThenOpensTheExistingKey) {
   const auto hkcu = RegistryKey::current_user();
   auto first = create_key(hkcu, "Software\\A\\B\\C");
-  ASSERT_TRUE(std::holds_alternative<CreatedKey>(first));
-  EXPECT_EQ(std::get<CreatedKey>(first).disposition, registry::created_new_key);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->disposition, registry::created_new_key);
   auto again = create_key(hkcu, "software\\a\\b\\c");  // names ignore letter case
-  ASSERT_TRUE(std::holds_alternative<CreatedKey>(again));
-  EXPECT_EQ(std::get<CreatedKey>(again).disposition, registry::opened_existing_key);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->disposition, registry::opened_existing_key);
   const auto hive = this->hive();
   for (const char* key : {"Software", "Software\\A", "Software\\A\\B", "Software\\A\\B\\C"}) {
     EXPECT_TRUE(hive.count(key)) << key;
@@ -61,20 +63,21 @@ TEST_F(RegistryKeyTest, ARefusedCreateGivesItsStatusAndNoKey) {
   refused_ = "Software\\Denied";
   record_calls();
   auto created = create_key(RegistryKey::current_user(), "Software\\Denied");
-  ASSERT_TRUE(std::holds_alternative<RegistryError>(created));
-  EXPECT_EQ(std::get<RegistryError>(created).status, 5u);
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().os_code, 5);
+  EXPECT_EQ(created.error().text, "Access is denied. (os error 5)");
   EXPECT_FALSE(hive().count("Software\\Denied"));
   EXPECT_TRUE(closed_.empty());
 }
 
 TEST_F(RegistryKeyTest, DefaultStringAndEmptyNamedStringAreTheSameValue) {
   auto created = create_key(RegistryKey::current_user(), "Software\\K");
-  ASSERT_TRUE(std::holds_alternative<CreatedKey>(created));
-  const auto& key = std::get<CreatedKey>(created).key;
-  ASSERT_FALSE(set_default_string(key, "first"));
+  ASSERT_TRUE(created);
+  const auto& key = created->key;
+  ASSERT_EQ(outcome(set_default_string(key, "first")), "ok");
   EXPECT_EQ(hive()["Software\\K"][""], std::make_pair(1u, sz("first")));
-  ASSERT_FALSE(set_string_value(key, "", "second"));
-  ASSERT_FALSE(set_string_value(key, "Named", "third"));
+  ASSERT_EQ(outcome(set_string_value(key, "", "second")), "ok");
+  ASSERT_EQ(outcome(set_string_value(key, "Named", "third")), "ok");
   const auto values = hive()["Software\\K"];
   EXPECT_EQ(values.size(), 2u);
   EXPECT_EQ(values.at(""), std::make_pair(1u, sz("second")));
@@ -85,8 +88,8 @@ TEST_F(RegistryKeyTest, OwnedKeysCloseOnceAndRootsNever) {
   record_calls();
   {
     auto created = create_key(RegistryKey::current_user(), "Software\\Owned");
-    ASSERT_TRUE(std::holds_alternative<CreatedKey>(created));
-    RegistryKey moved = std::move(std::get<CreatedKey>(created).key);
+    ASSERT_TRUE(created);
+    RegistryKey moved = std::move(created->key);
     RegistryKey target = std::move(moved);
     close_key(std::move(target));
     EXPECT_EQ(closed_, std::vector<std::string>{"Software\\Owned"});
@@ -104,8 +107,8 @@ TEST_F(RegistryKeyTest, AFailedCloseLeavesNoTrace) {
                                                                     : registry::success;
   });
   auto created = create_key(RegistryKey::current_user(), "Software\\Closing");
-  ASSERT_TRUE(std::holds_alternative<CreatedKey>(created));
-  close_key(std::move(std::get<CreatedKey>(created).key));
+  ASSERT_TRUE(created);
+  close_key(std::move(created->key));
   registry::set_registry_call_filter({});
   EXPECT_TRUE(hive().count("Software\\Closing"));
 }

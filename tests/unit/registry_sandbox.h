@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/build_app_context.h"
 #include "platform/linux/registry_call_filter.h"
 #include "platform/linux/registry_store.h"
 
@@ -38,6 +39,8 @@ class RegistrySandbox : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    // As the start-up does.
+    registry::set_app_identifier(quillmere::config::kAppIdentifier);
     registry::set_registry_call_filter({});
   }
   void TearDown() override {

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/link_launcher.h"
+#include "host/gtk/uri_launcher.h"
 #include "host/shell_service.h"
 
-namespace quillmere::host {
+namespace quillmere::host::gtk {
 namespace {
 
 TEST(ServicesLinkLauncher, RecordsAddressesWhenTheLogVariableIsSet) {
@@ -20,9 +20,9 @@ TEST(ServicesLinkLauncher, RecordsAddressesWhenTheLogVariableIsSet) {
   ::setenv(kOpenLogVariable, log.c_str(), 1);
 
   const UriLauncher launch = system_uri_launcher();
-  EXPECT_EQ(launch("https://example.com/a"), std::nullopt);
-  // The services' default launcher is this one.
-  ShellService shell;
+  EXPECT_TRUE(launch("https://example.com/a"));
+  // What the services get from the start-up.
+  ShellService shell(system_uri_launcher());
   CommandReply answer;
   ReplyHandle reply([&answer](CommandReply r) { answer = std::move(r); });
   ASSERT_TRUE(shell.handle("open", {{"path", "mailto:ana@example.com"}}, reply));
@@ -36,4 +36,4 @@ TEST(ServicesLinkLauncher, RecordsAddressesWhenTheLogVariableIsSet) {
 }
 
 }  // namespace
-}  // namespace quillmere::host
+}  // namespace quillmere::host::gtk

@@ -59,9 +59,10 @@ struct Launches {
   std::vector<std::string> uris;
   std::optional<std::string> failure;
   UriLauncher launcher() {
-    return [this](const std::string& uri) {
+    return [this](const std::string& uri) -> quillmere::Result<void> {
       uris.push_back(uri);
-      return failure;
+      if (failure) return quillmere::failure(*failure);
+      return {};
     };
   }
 };

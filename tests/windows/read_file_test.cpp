@@ -11,7 +11,6 @@
 
 namespace {
 
-using quillmere::platform::FileReadFailure;
 using quillmere::platform::os_error_text;
 using quillmere::platform::read_whole_file;
 
@@ -52,16 +51,16 @@ TEST_CASE(read_gives_the_bytes_unchanged) {
   const std::string big(3 * 1024 * 1024 + 17, 'x');
   folder.write(L"big.md", big);
 
-  CHECK_EQ(read_whole_file(folder.text(L"doc.md")).content, bom_crlf);
+  CHECK_EQ(read_whole_file(folder.text(L"doc.md")).value_or("(failed)"), bom_crlf);
   auto empty = read_whole_file(folder.text(L"empty.md"));
-  CHECK(empty.ok());
-  CHECK_EQ(empty.content, std::string());
-  CHECK_EQ(read_whole_file(folder.text(L"notes.txt")).content, std::string("plain"));
-  CHECK(read_whole_file(folder.text(L"big.md")).content == big);
+  CHECK(empty);
+  CHECK_EQ(empty.value_or("(failed)"), std::string());
+  CHECK_EQ(read_whole_file(folder.text(L"notes.txt")).value_or("(failed)"), std::string("plain"));
+  CHECK(read_whole_file(folder.text(L"big.md")).value_or("(failed)") == big);
 
   // Relative to the current directory at the time of the call.
   ::SetCurrentDirectoryW(folder.path().c_str());
-  CHECK_EQ(read_whole_file("doc.md").content, bom_crlf);
+  CHECK_EQ(read_whole_file("doc.md").value_or("(failed)"), bom_crlf);
   ::SetCurrentDirectoryW(folder.path().parent_path().c_str());
 }
 
@@ -107,11 +106,8 @@ TEST_CASE(read_shares_with_writers_but_not_with_exclusive_holders) {
       ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   REQUIRE(exclusive != INVALID_HANDLE_VALUE);
   const auto held = read_whole_file(folder.text(L"doc.md"));
-  CHECK(!held.ok());
-  if (!held.ok()) {
-    CHECK(held.error->kind == FileReadFailure::os_error);
-    CHECK_EQ(held.error->os_code, 32);
-  }
+  CHECK(!held);
+  if (!held) CHECK(held.error().os_code == 32);
   CHECK_EQ(quillmere_lib::commands::read_file(folder.text(L"doc.md")).body, os_error_text(32));
   ::CloseHandle(exclusive);
 }

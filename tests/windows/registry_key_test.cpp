@@ -14,13 +14,13 @@ const std::wstring test_root = L"Software\\QuillmereTests";
 
 TEST_CASE(registry_string_values_land_as_reg_sz_with_their_terminator) {
   auto created = create_key(RegistryKey::current_user(), "Software\\QuillmereTests\\Strings");
-  REQUIRE(std::holds_alternative<CreatedKey>(created));
-  const auto& key = std::get<CreatedKey>(created).key;
-  CHECK(!set_string_value(key, "abc", "abc"));
-  CHECK(!set_string_value(key, "empty", ""));
-  CHECK(!set_string_value(key, "emoji", "\xF0\x9F\x98\x80"));
-  CHECK(!set_default_string(key, "first"));
-  CHECK(!set_string_value(key, "", "second"));  // the same default value
+  REQUIRE(created);
+  const auto& key = created->key;
+  CHECK(set_string_value(key, "abc", "abc"));
+  CHECK(set_string_value(key, "empty", ""));
+  CHECK(set_string_value(key, "emoji", "\xF0\x9F\x98\x80"));
+  CHECK(set_default_string(key, "first"));
+  CHECK(set_string_value(key, "", "second"));  // the same default value
 
   const auto path = test_root + L"\\Strings";
   CHECK(wintest::query(path, L"abc") ==
@@ -34,13 +34,13 @@ TEST_CASE(registry_string_values_land_as_reg_sz_with_their_terminator) {
 TEST_CASE(registry_create_makes_missing_levels_and_opens_existing_keys_fully) {
   const auto hkcu = RegistryKey::current_user();
   auto first = create_key(hkcu, "Software\\QuillmereTests\\A\\B\\C");
-  REQUIRE(std::holds_alternative<CreatedKey>(first));
-  CHECK_EQ(std::get<CreatedKey>(first).disposition, DWORD{REG_CREATED_NEW_KEY});
+  REQUIRE(first);
+  CHECK_EQ(first->disposition, DWORD{REG_CREATED_NEW_KEY});
   auto again = create_key(hkcu, "Software\\QuillmereTests\\A\\B\\C");
-  REQUIRE(std::holds_alternative<CreatedKey>(again));
-  CHECK_EQ(std::get<CreatedKey>(again).disposition, DWORD{REG_OPENED_EXISTING_KEY});
+  REQUIRE(again);
+  CHECK_EQ(again->disposition, DWORD{REG_OPENED_EXISTING_KEY});
   // Opened with full access: writing through it works.
-  CHECK(!set_default_string(std::get<CreatedKey>(again).key, "x"));
+  CHECK(set_default_string(again->key, "x"));
   CHECK(wintest::key_exists(test_root + L"\\A\\B"));
 }
 
@@ -53,8 +53,8 @@ TEST_CASE(registry_refused_create_gives_its_status_and_no_key) {
                             nullptr) == ERROR_SUCCESS);
   RegistryKey parent(reinterpret_cast<ULONG_PTR>(volatile_key));
   auto created = create_key(parent, "Lasting\\Deeper");
-  REQUIRE(std::holds_alternative<RegistryError>(created));
-  CHECK_EQ(std::get<RegistryError>(created).status, Status{ERROR_CHILD_MUST_BE_VOLATILE});
+  REQUIRE(!created);
+  CHECK(created.error().os_code == ERROR_CHILD_MUST_BE_VOLATILE);
   CHECK(!wintest::key_exists(test_root + L"\\Volatile\\Lasting"));
 }
 

@@ -61,11 +61,11 @@ struct EventLog {
 
 std::unique_ptr<FileWatcher> make_watcher(EventLog& log) {
   auto created = FileWatcher::create(log.callback());
-  if (auto* error = std::get_if<std::string>(&created)) {
-    wintest::fail(__FILE__, __LINE__, "create: " + *error);
+  if (!created) {
+    wintest::fail(__FILE__, __LINE__, "create: " + created.error().text);
     return nullptr;
   }
-  return std::move(std::get<std::unique_ptr<FileWatcher>>(created));
+  return std::move(*created);
 }
 
 void append(const std::filesystem::path& file, const std::string& text) {
@@ -79,7 +79,7 @@ TEST_CASE(watcher_reports_changes_of_the_watched_file_only) {
   EventLog log;
   auto watcher = make_watcher(log);
   REQUIRE(watcher);
-  REQUIRE(!watcher->watch(folder.text(L"doc.md")));
+  REQUIRE(watcher->watch(folder.text(L"doc.md")));
   const std::string doc = folder.text(L"doc.md");
 
   append(folder.path() / L"other.md", "neighbour");
@@ -113,7 +113,7 @@ TEST_CASE(watcher_of_a_folder_reports_its_entries) {
   EventLog log;
   auto watcher = make_watcher(log);
   REQUIRE(watcher);
-  REQUIRE(!watcher->watch(folder.text()));
+  REQUIRE(watcher->watch(folder.text()));
   folder.write(L"entry.md", "x");
   CHECK(log.expect(FileEventKind::create, folder.text(L"entry.md")));
 }
@@ -123,7 +123,9 @@ TEST_CASE(watcher_refuses_a_path_that_names_nothing) {
   EventLog log;
   auto watcher = make_watcher(log);
   REQUIRE(watcher);
-  CHECK_EQ(watcher->watch(folder.text(L"missing.md")).value_or(""),
+  const auto refused = watcher->watch(folder.text(L"missing.md"));
+  REQUIRE(!refused);
+  CHECK_EQ(refused.error().text,
            std::string("Input watch path is neither a file nor a directory."));
 }
 
@@ -136,7 +138,7 @@ TEST_CASE(watcher_takes_relative_paths_against_the_current_directory) {
   ::SetCurrentDirectoryW(folder.path().c_str());
   const auto answer = watcher->watch("rel.md");
   ::SetCurrentDirectoryW(folder.path().parent_path().c_str());
-  REQUIRE(!answer);
+  REQUIRE(answer);
   append(folder.path() / L"rel.md", "y");
   CHECK(log.expect(FileEventKind::modify, folder.text(L"rel.md")));
 }
@@ -147,7 +149,7 @@ TEST_CASE(a_dropped_watcher_reports_nothing_more) {
   EventLog log;
   auto watcher = make_watcher(log);
   REQUIRE(watcher);
-  REQUIRE(!watcher->watch(folder.text(L"doc.md")));
+  REQUIRE(watcher->watch(folder.text(L"doc.md")));
   watcher.reset();
   std::this_thread::sleep_for(300ms);
   append(folder.path() / L"doc.md", "y");

@@ -8,7 +8,7 @@
 #include "commands/linux/desktop_entry.h"
 #include "commands/linux/mime_database.h"
 #include "commands/linux/mimeapps_list.h"
-#include "host/json_store_write.h"
+#include "platform/file_replace.h"
 #include "platform/linux/run_program.h"
 #include "platform/os_error.h"
 #include "platform/program_path.h"
@@ -18,7 +18,7 @@ namespace quillmere_lib::commands {
 namespace {
 
 namespace fs = std::filesystem;
-using quillmere::host::EnvironmentLookup;
+using quillmere::platform::EnvironmentLookup;
 
 constexpr std::string_view mdx_pattern = "*.mdx";
 // Our own type for .mdx, used only when the system has no Markdown type for it.
@@ -67,8 +67,8 @@ std::string step_error(std::string_view step, int code) {
 
 std::optional<std::string> install(std::string_view step, const fs::path& path,
                                    std::string_view content) {
-  if (auto failed = quillmere::host::replace_file(path, content)) {
-    return step_error(step, failed->code);
+  if (auto replaced = quillmere::platform::replace_file(path, content); !replaced) {
+    return step_error(step, replaced.error().os_code.value_or(0));
   }
   return std::nullopt;
 }
@@ -76,7 +76,7 @@ std::optional<std::string> install(std::string_view step, const fs::path& path,
 // A database file that cannot be read counts as empty: most folders have none.
 std::string text_or_empty(const fs::path& path) {
   auto read = quillmere::platform::read_whole_file(path.string());
-  return read.ok() ? std::move(read.content) : std::string();
+  return read ? std::move(*read) : std::string();
 }
 
 std::vector<MimeDatabaseFiles> mime_databases(const UserFolders& folders) {
@@ -91,26 +91,13 @@ std::vector<MimeDatabaseFiles> mime_databases(const UserFolders& folders) {
   return databases;
 }
 
-// The current mimeapps.list, empty when there is none yet.
+// The current mimeapps.list, empty when there is none yet. A text that is not
+// UTF-8 has no system code of its own: it counts as EILSEQ.
 std::optional<std::string> read_mimeapps(const fs::path& path, int& code) {
   auto read = quillmere::platform::read_whole_file(path.string());
-  if (read.ok()) return std::move(read.content);
-  using quillmere::platform::FileReadFailure;
-  switch (read.error->kind) {
-    case FileReadFailure::os_error:
-      if (read.error->os_code == ENOENT) return std::string();
-      code = read.error->os_code;
-      break;
-    case FileReadFailure::invalid_utf8:
-      code = EILSEQ;
-      break;
-    case FileReadFailure::out_of_memory:
-      code = ENOMEM;
-      break;
-    case FileReadFailure::nul_in_path:
-      code = EINVAL;
-      break;
-  }
+  if (read) return std::move(*read);
+  if (read.error().os_code == ENOENT) return std::string();
+  code = read.error().os_code.value_or(EILSEQ);
   return std::nullopt;
 }
 
@@ -119,7 +106,7 @@ std::optional<std::string> read_mimeapps(const fs::path& path, int& code) {
 std::optional<std::string> register_desktop_handler(const DesktopApplication& application,
                                                     const EnvironmentLookup& environment) {
   const auto executable = quillmere::platform::program_path();
-  if (!executable.path) return step_error("current_exe: ", executable.os_code);
+  if (!executable) return step_error("current_exe: ", executable.error().os_code.value_or(0));
   const auto folders = user_folders(environment);
   if (!folders) return step_error("find the user's folders: ", ENOENT);
   const std::string identifier(application.identifier);
@@ -146,7 +133,7 @@ std::optional<std::string> register_desktop_handler(const DesktopApplication& ap
   if (*mdx != "text/markdown" && *mdx != "text/x-markdown") types.push_back(*mdx);
 
   const std::string desktop_id = identifier + ".desktop";
-  const auto entry = desktop_entry_text({application.name, *executable.path, identifier, types});
+  const auto entry = desktop_entry_text({application.name, *executable, identifier, types});
   if (!entry) return step_error("install desktop entry: ", EILSEQ);
   if (auto failure = install(
           "install desktop entry: ", folders->data_home / "applications" / desktop_id, *entry)) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/default_handler.h"
-#include "host/json_store_folder.h"
+#include "platform/environment.h"
 
 namespace quillmere_lib::commands {
 
@@ -20,6 +20,6 @@ namespace quillmere_lib::commands {
 // installed. Nothing on success, else "<step>: <system error text> (os error
 // <n>)"; what earlier steps wrote stays, and no file is left half-written.
 std::optional<std::string> register_desktop_handler(
-    const DesktopApplication& application, const quillmere::host::EnvironmentLookup& environment);
+    const DesktopApplication& application, const quillmere::platform::EnvironmentLookup& environment);
 
 }  // namespace quillmere_lib::commands

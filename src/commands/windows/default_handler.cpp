@@ -6,8 +6,10 @@
 
 namespace quillmere_lib::commands {
 
-std::optional<std::string> register_default_handler(const DesktopApplication&) {
-  return register_file_associations();
+std::optional<std::string> register_default_handler(const quillmere::host::AppConfig& config) {
+  auto registered = register_file_associations(config.product_name);
+  if (!registered) return std::move(registered.error().text);
+  return std::nullopt;
 }
 
 }  // namespace quillmere_lib::commands

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "host/app_origin.h"
+#include "host/file_drop_payload.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
 #include "host/gtk/file_dialog.h"
@@ -11,7 +13,7 @@
 
 namespace quillmere::host {
 
-std::optional<std::string> AppBuilder::run(AppContext context, std::vector<std::string> arguments) {
+Result<void> AppBuilder::run(AppContext context, std::vector<std::string> arguments) {
   // The host lives until the process ends: command tasks may still be
   // running (or waiting on a dialog) when the loop is over.
   auto* host = new gtk::GtkHost(std::move(states_), std::move(parts_), std::move(context),
@@ -33,7 +35,8 @@ GtkHost::GtkHost(std::unique_ptr<StateManager> states, std::unique_ptr<AppBuilde
     : states_(std::move(states)),
       parts_(std::move(parts)),
       context_(std::move(context)),
-      raw_arguments_(std::move(arguments)) {
+      raw_arguments_(std::move(arguments)),
+      dialogs_(make_gtk_dialog_service()) {
   for (const auto& argument : raw_arguments_)
     arguments_.push_back(platform::to_valid_utf8(argument));
   std::vector<Service*> services;
@@ -52,13 +55,13 @@ GtkHost::~GtkHost() {
   if (application_) g_object_unref(application_);
 }
 
-std::optional<std::string> GtkHost::run() {
+Result<void> GtkHost::run() {
   const std::string identifier = context_.config.identifier;
   const bool guarded = parts_->second_instance.has_value();
   auto flags = G_APPLICATION_HANDLES_COMMAND_LINE;
   if (!guarded) flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
   // The toolkit would end the process itself (status 1) without a display.
-  if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display";
+  if (!gtk_init_check(nullptr, nullptr)) return failure("cannot open the display");
   application_ = gtk_application_new(identifier.c_str(), flags);
   g_signal_connect(application_, "command-line", G_CALLBACK(on_command_line), this);
 
@@ -69,7 +72,7 @@ std::optional<std::string> GtkHost::run() {
   if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
     std::string message = error ? error->message : "cannot register the application";
     g_clear_error(&error);
-    return message;
+    return failure(std::move(message));
   }
   if (g_application_get_is_remote(G_APPLICATION(application_))) {
     // Hand every argument, intact, and the working folder to the running
@@ -79,7 +82,7 @@ std::optional<std::string> GtkHost::run() {
     for (auto& argument : marked) argv.push_back(argument.data());
     argv.push_back(nullptr);
     g_application_run(G_APPLICATION(application_), static_cast<int>(argv.size() - 1), argv.data());
-    return std::nullopt;
+    return {};
   }
 
   for (const auto& service : parts_->services) service->init(*this);
@@ -95,7 +98,7 @@ std::optional<std::string> GtkHost::run() {
 
   queue_.close();
   for (const auto& service : parts_->services) service->on_exit();
-  return std::nullopt;
+  return {};
 }
 
 void GtkHost::open_window() {
@@ -110,13 +113,14 @@ void GtkHost::open_window() {
   register_app_scheme(web_context_, context_.assets);
 
   content_ = webkit_user_content_manager_new();
+  const std::string app_pages = std::string(kAppOrigin) + "/*";
+  const char* const allow_list[] = {app_pages.c_str(), nullptr};
   for (const auto& service : parts_->services) {
     const std::string script = service->page_script();
     if (script.empty()) continue;
-    static const char* const kAppPages[] = {"quillmere://app/*", nullptr};
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAppPages, nullptr);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content_, user_script);
     webkit_user_script_unref(user_script);
   }
@@ -144,9 +148,9 @@ void GtkHost::open_window() {
                            this);
   drops_ = std::make_unique<FileDropTarget>(
       GTK_WIDGET(window_->window()), GTK_WIDGET(view),
-      [this](std::string payload) { emit_event("drag-drop", std::move(payload)); });
+      [this](std::string payload) { emit_event(kFileDropEvent, std::move(payload)); });
 
-  const std::string start = "quillmere://app/" + config.url;
+  const std::string start = std::string(kAppOrigin) + "/" + config.url;
   webkit_web_view_load_uri(view, start.c_str());
   window_->show();
 }
@@ -181,11 +185,7 @@ void GtkHost::spawn_task(std::function<void()> work) { tasks_.spawn(std::move(wo
 
 void GtkHost::run_on_main(std::function<void()> work) { queue_.push(std::move(work)); }
 
-DialogService& GtkHost::dialogs() {
-  if (parts_->dialogs) return *parts_->dialogs;
-  if (!fallback_dialogs_) fallback_dialogs_ = make_gtk_dialog_service();
-  return *fallback_dialogs_;
-}
+DialogService& GtkHost::dialogs() { return *dialogs_; }
 
 }  // namespace gtk
 }  // namespace quillmere::host

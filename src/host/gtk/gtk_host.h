@@ -25,8 +25,8 @@ class GtkHost final : public ApplicationHandle {
           AppContext context, std::vector<std::string> arguments);
   ~GtkHost() override;
 
-  // Nothing when the window was closed or a running instance took over.
-  std::optional<std::string> run();
+  // Succeeds when the window was closed or a running instance took over.
+  Result<void> run();
 
   StateManager& states() override { return *states_; }
   bool emit_event(std::string_view name, std::string payload_json) override;
@@ -35,6 +35,7 @@ class GtkHost final : public ApplicationHandle {
   void run_on_main(std::function<void()> work) override;
   DialogService& dialogs() override;
   const std::vector<std::string>& arguments() override { return arguments_; }
+  const AppConfig& config() override { return context_.config; }
 
  private:
   static gint on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self);
@@ -48,7 +49,7 @@ class GtkHost final : public ApplicationHandle {
 
   MainThreadQueue queue_;
   TaskRuntime tasks_;
-  std::unique_ptr<DialogService> fallback_dialogs_;
+  std::unique_ptr<DialogService> dialogs_;  // the toolkit's own
   std::unique_ptr<CallRouter> router_;
   GtkApplication* application_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;

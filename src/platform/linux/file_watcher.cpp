@@ -15,13 +15,11 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/file_watcher_errors.h"
 #include "platform/os_error.h"
 
 namespace quillmere::platform {
 namespace {
-
-constexpr std::string_view neither_file_nor_folder =
-    "Input watch path is neither a file nor a directory.";
 
 std::string join(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -129,18 +127,19 @@ class InotifyWatcher final : public FileWatcher {
     [[maybe_unused]] const auto written = ::write(shared_->wake_fd, &one, sizeof one);
   }
 
-  std::optional<std::string> watch(std::string_view path, bool recursive) override {
-    if (recursive) return "Recursive watches are not supported.";
+  Result<void> watch(std::string_view path, bool recursive) override {
+    if (recursive) return std::unexpected(recursive_watch_error());
     std::string resolved(path);
-    if (resolved.find('\0') != std::string::npos) return std::string(neither_file_nor_folder);
+    if (resolved.find('\0') != std::string::npos)
+      return std::unexpected(not_a_file_or_folder_error());
     if (resolved.empty() || resolved.front() != '/') {
       char cwd[PATH_MAX];
-      if (!::getcwd(cwd, sizeof cwd)) return os_error_text(errno);
+      if (!::getcwd(cwd, sizeof cwd)) return std::unexpected(os_error(errno));
       resolved = join(cwd, resolved);
     }
     struct stat info {};
     if (::stat(resolved.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
-      return std::string(neither_file_nor_folder);
+      return std::unexpected(not_a_file_or_folder_error());
     // Checked as given ("doc.md/" is no file), compared in its tidy form.
     resolved = without_empty_parts(resolved);
 
@@ -156,14 +155,13 @@ class InotifyWatcher final : public FileWatcher {
     const int wd = ::inotify_add_watch(shared_->inotify_fd, folder.c_str(), mask);
     if (wd < 0) {
       const int code = errno;
-      const std::string reason =
-          code == ENOSPC ? "OS file watch limit reached." : os_error_text(code);
-      return "Error in watcher: I/O error: " + reason + " about [\"" + folder + "\"]";
+      const std::string reason = code == ENOSPC ? watch_limit_reason() : os_error_text(code);
+      return std::unexpected(watch_refused_error(reason, folder, code));
     }
     shared_->watch_descriptor = wd;
     shared_->folder = std::move(folder);
     shared_->only_path = std::move(only_path);
-    return std::nullopt;
+    return {};
   }
 
  private:
@@ -172,17 +170,17 @@ class InotifyWatcher final : public FileWatcher {
 
 }  // namespace
 
-std::variant<std::unique_ptr<FileWatcher>, std::string> FileWatcher::create(Callback callback) {
+Result<std::unique_ptr<FileWatcher>> FileWatcher::create(Callback callback) {
   auto shared = std::make_shared<WatchShared>();
   shared->callback = std::move(callback);
   shared->inotify_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (shared->inotify_fd < 0) return os_error_text(errno);
+  if (shared->inotify_fd < 0) return std::unexpected(os_error(errno));
   shared->wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (shared->wake_fd < 0) return std::string("Failed to create wakeup semaphore.");
+  if (shared->wake_fd < 0) return std::unexpected(wakeup_error());
   try {
     return std::unique_ptr<FileWatcher>(new InotifyWatcher(std::move(shared)));
   } catch (const std::system_error& e) {
-    return std::string("Failed to start the watcher thread: ") + e.what();
+    return std::unexpected(thread_start_error(e.what()));
   }
 }
 

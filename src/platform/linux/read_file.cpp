@@ -10,14 +10,12 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/os_error.h"
+#include "platform/read_file_errors.h"
 #include "platform/utf8.h"
 
 namespace quillmere::platform {
 namespace {
-
-FileReadResult failure(FileReadFailure kind, int code = 0) {
-  return {{}, FileReadError{kind, code}};
-}
 
 // Closes the descriptor on every way out.
 struct FileDescriptor {
@@ -40,17 +38,17 @@ void prefer_huge_pages(char* data, std::size_t size) {
 
 }  // namespace
 
-FileReadResult read_whole_file(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return failure(FileReadFailure::nul_in_path);
+Result<std::string> read_whole_file(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return std::unexpected(nul_in_path_error());
   const std::string c_path(path);
   FileDescriptor file{::open(c_path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return failure(FileReadFailure::os_error, errno);
+  if (file.fd < 0) return std::unexpected(os_error(errno));
 
   std::size_t expected = 0;
   struct stat info {};
   if (::fstat(file.fd, &info) == 0) {
     // A folder opens fine on Linux; it must fail like a missing file does.
-    if (S_ISDIR(info.st_mode)) return failure(FileReadFailure::os_error, EISDIR);
+    if (S_ISDIR(info.st_mode)) return std::unexpected(os_error(EISDIR));
     if (S_ISREG(info.st_mode) && info.st_size > 0)
       expected = static_cast<std::size_t>(info.st_size);
   }
@@ -68,19 +66,19 @@ FileReadResult read_whole_file(std::string_view path) {
       const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
       if (got < 0) {
         if (errno == EINTR) continue;
-        return failure(FileReadFailure::os_error, errno);
+        return std::unexpected(os_error(errno));
       }
       if (got == 0) break;
       filled += static_cast<std::size_t>(got);
     }
   } catch (const std::bad_alloc&) {
-    return failure(FileReadFailure::out_of_memory);
+    return std::unexpected(out_of_memory_error());
   } catch (const std::length_error&) {
-    return failure(FileReadFailure::out_of_memory);
+    return std::unexpected(out_of_memory_error());
   }
   content.resize(filled);
-  if (!is_valid_utf8(content)) return failure(FileReadFailure::invalid_utf8);
-  return {std::move(content), std::nullopt};
+  if (!is_valid_utf8(content)) return std::unexpected(invalid_utf8_error());
+  return content;
 }
 
 }  // namespace quillmere::platform

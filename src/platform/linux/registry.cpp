@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/app_data_folder.h"
 #include "platform/linux/registry_call_filter.h"
 #include "platform/linux/registry_store.h"
 #include "platform/utf8.h"
@@ -27,6 +28,7 @@ struct OpenKeys {
   std::map<KeyHandle, KeyPath> paths;
   KeyHandle next = 0x1000;
   RegistryCallFilter filter;
+  std::string app_identifier;  // names the folder of the store
 };
 
 OpenKeys& open_keys() {
@@ -76,6 +78,14 @@ StoredKey* find(StoredKey& root, const KeyPath& path) {
     if (!key) return nullptr;
   }
   return key;
+}
+
+// The store's file, looked up anew for every call: in the application's data
+// folder, or nowhere (every call then fails) when there is none.
+std::filesystem::path store_file(const OpenKeys& keys) {
+  if (keys.app_identifier.empty()) return {};
+  const auto folder = app_data_folder(keys.app_identifier, process_environment());
+  return folder ? *folder / "registry.json" : std::filesystem::path();
 }
 
 // Serialises the user's processes over the store file.
@@ -143,7 +153,7 @@ Status on_open_key(KeyHandle handle, const char16_t* sub_key, const char16_t* va
   const std::string name = narrow(value_name);
   if (Status refused = ask_filter(keys, operation, path, name)) return refused;
 
-  RegistryStore store(RegistryStore::default_file());
+  RegistryStore store(store_file(keys));
   StoreLock lock(store.file());
   if (Status status = store.load()) return status;
   KeyCall call{keys, *levels, path, name, store, find(store.root(), *base)};
@@ -180,6 +190,12 @@ Status open_or_create(KeyHandle parent, const char16_t* sub_key, bool create, Ke
 }
 
 }  // namespace
+
+void set_app_identifier(std::string app_identifier) {
+  auto& keys = open_keys();
+  std::lock_guard guard(keys.mutex);
+  keys.app_identifier = std::move(app_identifier);
+}
 
 void set_registry_call_filter(RegistryCallFilter filter) {
   auto& keys = open_keys();

@@ -1,13 +1,10 @@
 #include "platform/linux/registry_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/file_replace.h"
 
 namespace quillmere::platform::registry {
 namespace {
@@ -115,18 +112,6 @@ bool StoredKey::remove_key(std::string_view key_name) {
   return false;
 }
 
-std::filesystem::path RegistryStore::default_file() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && home[0]) {
-    base = std::filesystem::path(home) / ".local" / "share";
-  } else {
-    return {};
-  }
-  return base / "com.quillmere.app" / "registry.json";
-}
-
 Status RegistryStore::load() {
   root_ = StoredKey{};
   if (file_.empty()) return cannot_read;
@@ -149,33 +134,7 @@ Status RegistryStore::load() {
 
 Status RegistryStore::save() const {
   if (file_.empty()) return cannot_write;
-  std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
-  if (ec) return cannot_write;
-  const std::string text = key_to_json(root_).dump(1, '\t');
-  auto temp = file_;
-  temp += ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return cannot_write;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  // The data must be on disk before the rename makes it the registry.
-  bool ok = written == text.size() && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return cannot_write;
-  }
-  if (int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return success;
+  return replace_file(file_, key_to_json(root_).dump(1, '\t')) ? success : cannot_write;
 }
 
 }  // namespace quillmere::platform::registry

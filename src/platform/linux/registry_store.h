@@ -1,8 +1,8 @@
 #pragma once
 // The Linux stand-in for the current user's registry hive: a tree of keys
-// with typed values, kept in one file in the user's data folder. The file is
-// replaced whole (written beside it, then renamed), so a crash leaves either
-// the old or the new registry, never half of one.
+// with typed values, kept in one file in the application's data folder. The
+// file is replaced whole (replace_file), so a crash leaves either the old or
+// the new registry, never half of one.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,14 +31,11 @@ struct StoredKey {
 // The hive of the current user, held in memory for one operation.
 class RegistryStore {
  public:
-  // $XDG_DATA_HOME (when absolute) or ~/.local/share, then com.quillmere.app.
-  static std::filesystem::path default_file();
-
   explicit RegistryStore(std::filesystem::path file) : file_(std::move(file)) {}
 
   // Reads the file; a missing file is an empty hive. Nonzero on failure.
   Status load();
-  // Writes the hive to a temporary file beside the store and renames it over.
+  // Replaces the file with the hive.
   Status save() const;
 
   StoredKey& root() { return root_; }

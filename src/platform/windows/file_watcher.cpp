@@ -11,14 +11,12 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/file_watcher_errors.h"
 #include "platform/os_error.h"
 #include "platform/windows/wide_text.h"
 
 namespace quillmere::platform {
 namespace {
-
-constexpr std::string_view neither_file_nor_folder =
-    "Input watch path is neither a file nor a directory.";
 
 // Names, attributes, size, last write, creation time and security: 0x15F.
 constexpr DWORD notify_filter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
@@ -30,7 +28,7 @@ static_assert(notify_filter == 0x15F);
 struct WatchRequest {
   std::wstring folder;  // the folder to watch
   std::wstring only;    // the one path that passes, or empty for all entries
-  std::promise<std::optional<std::string>> done;
+  std::promise<Result<void>> done;
 };
 
 // What the watcher object and its thread share.
@@ -104,7 +102,7 @@ class WatchThread {
     return true;
   }
 
-  std::optional<std::string> start_watching(const WatchRequest& request) {
+  Result<void> start_watching(const WatchRequest& request) {
     stop_watching();
     HANDLE folder =
         ::CreateFileW(request.folder.c_str(), FILE_LIST_DIRECTORY,
@@ -127,12 +125,13 @@ class WatchThread {
       stop_watching();
       return watch_error(code, request.folder);
     }
-    return std::nullopt;
+    return {};
   }
 
-  static std::string watch_error(DWORD code, const std::wstring& folder) {
-    return "Error in watcher: I/O error: " + os_error_text(static_cast<int>(code)) + " about [\"" +
-           windows::to_utf8_lossy(folder) + "\"]";
+  static std::unexpected<Error> watch_error(DWORD code, const std::wstring& folder) {
+    const int os_code = static_cast<int>(code);
+    return std::unexpected(
+        watch_refused_error(os_error_text(os_code), windows::to_utf8_lossy(folder), os_code));
   }
 
   bool ask_for_records() {
@@ -204,19 +203,21 @@ class WindowsFileWatcher final : public FileWatcher {
     ::ReleaseSemaphore(channel_->wake, 1, nullptr);
   }
 
-  std::optional<std::string> watch(std::string_view path, bool /*recursive*/) override {
-    if (path.find('\0') != std::string_view::npos) return std::string(neither_file_nor_folder);
+  Result<void> watch(std::string_view path, bool /*recursive*/) override {
+    if (path.find('\0') != std::string_view::npos)
+      return std::unexpected(not_a_file_or_folder_error());
     const std::wstring wide_path = windows::to_wide(path);
     // Relative paths are taken against the current directory, now.
     const DWORD needed = ::GetFullPathNameW(wide_path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return os_error_text(static_cast<int>(::GetLastError()));
+    if (needed == 0) return std::unexpected(os_error(static_cast<int>(::GetLastError())));
     std::wstring full(needed, L'\0');
     const DWORD length = ::GetFullPathNameW(wide_path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return os_error_text(static_cast<int>(::GetLastError()));
+    if (length == 0 || length >= needed)
+      return std::unexpected(os_error(static_cast<int>(::GetLastError())));
     full.resize(length);
 
     const DWORD attributes = ::GetFileAttributesW(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return std::string(neither_file_nor_folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::unexpected(not_a_file_or_folder_error());
     WatchRequest request;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
       request.folder = full;
@@ -231,12 +232,12 @@ class WindowsFileWatcher final : public FileWatcher {
       channel_->requests.push_back(std::move(request));
     }
     if (!::ReleaseSemaphore(channel_->wake, 1, nullptr)) {
-      return std::string("Error sending to internal channel");
+      return std::unexpected(request_send_error());
     }
     try {
       return answer.get();
     } catch (const std::future_error&) {
-      return std::string("Error receiving from command channel");
+      return std::unexpected(request_answer_error());
     }
   }
 
@@ -246,10 +247,10 @@ class WindowsFileWatcher final : public FileWatcher {
 
 }  // namespace
 
-std::variant<std::unique_ptr<FileWatcher>, std::string> FileWatcher::create(Callback callback) {
+Result<std::unique_ptr<FileWatcher>> FileWatcher::create(Callback callback) {
   auto channel = std::make_shared<Channel>();
   channel->wake = ::CreateSemaphoreW(nullptr, 0, LONG_MAX, nullptr);
-  if (!channel->wake) return std::string("Failed to create wakeup semaphore.");
+  if (!channel->wake) return std::unexpected(wakeup_error());
   auto thread_state = std::make_unique<WatchThread>(channel, std::move(callback));
   std::thread([state = std::move(thread_state)] { state->run(); }).detach();
   return std::unique_ptr<FileWatcher>(std::make_unique<WindowsFileWatcher>(std::move(channel)));

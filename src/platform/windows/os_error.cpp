@@ -31,9 +31,13 @@ bool is_white_space(wchar_t c) {
   }
 }
 
-}  // namespace
+// The system's message, or the text that says why there is none.
+struct Message {
+  std::string text;
+  bool found;
+};
 
-std::string os_error_text(int code) {
+Message system_message(int code) {
   const std::string number = std::to_string(code);
   wchar_t buffer[2048];
   // Language 0: the system's own choice of language for the message.
@@ -42,14 +46,25 @@ std::string os_error_text(int code) {
                                         sizeof buffer / sizeof buffer[0], nullptr);
   if (length == 0) {
     const DWORD error = ::GetLastError();
-    return "OS Error " + number + " (FormatMessageW() returned error " + std::to_string(error) +
-           ")";
+    return {
+        "OS Error " + number + " (FormatMessageW() returned error " + std::to_string(error) + ")",
+        false};
   }
   std::wstring_view message(buffer, length);
   auto text = windows::to_utf8_strict(message);
-  if (!text) return "OS Error " + number + " (FormatMessageW() returned invalid UTF-16)";
+  if (!text) return {"OS Error " + number + " (FormatMessageW() returned invalid UTF-16)", false};
   while (!message.empty() && is_white_space(message.back())) message.remove_suffix(1);
-  return *windows::to_utf8_strict(message) + " (os error " + number + ")";
+  return {*windows::to_utf8_strict(message), true};
+}
+
+}  // namespace
+
+std::string os_message(int code) { return system_message(code).text; }
+
+std::string os_error_text(int code) {
+  Message message = system_message(code);
+  if (!message.found) return std::move(message.text);
+  return message.text + " (os error " + std::to_string(code) + ")";
 }
 
 }  // namespace quillmere::platform

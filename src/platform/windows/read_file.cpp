@@ -6,14 +6,16 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/os_error.h"
+#include "platform/read_file_errors.h"
 #include "platform/utf8.h"
 #include "platform/windows/wide_text.h"
 
 namespace quillmere::platform {
 namespace {
 
-FileReadResult failure(FileReadFailure kind, DWORD code = 0) {
-  return {{}, FileReadError{kind, static_cast<int>(code)}};
+std::unexpected<Error> system_failure() {
+  return std::unexpected(os_error(static_cast<int>(::GetLastError())));
 }
 
 // Closes the file on every way out.
@@ -24,15 +26,15 @@ struct FileHandle {
 
 }  // namespace
 
-FileReadResult read_whole_file(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return failure(FileReadFailure::nul_in_path);
+Result<std::string> read_whole_file(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return std::unexpected(nul_in_path_error());
   const std::wstring wide_path = windows::to_wide(path);
   // Other programs may read, write and delete the file meanwhile. No flags:
   // a folder cannot be opened this way and fails like a missing file.
   HANDLE opened = ::CreateFileW(wide_path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return failure(FileReadFailure::os_error, ::GetLastError());
+  if (opened == INVALID_HANDLE_VALUE) return system_failure();
   FileHandle file{opened};
 
   std::string content;
@@ -42,9 +44,9 @@ FileReadResult read_whole_file(std::string_view path) {
     try {
       content.resize(static_cast<std::size_t>(size.QuadPart));
     } catch (const std::bad_alloc&) {
-      return failure(FileReadFailure::out_of_memory);
+      return std::unexpected(out_of_memory_error());
     } catch (const std::length_error&) {
-      return failure(FileReadFailure::out_of_memory);
+      return std::unexpected(out_of_memory_error());
     }
   }
   for (;;) {
@@ -54,16 +56,16 @@ FileReadResult read_whole_file(std::string_view path) {
       char probe[4096];
       DWORD got = 0;
       if (!::ReadFile(file.handle, probe, sizeof probe, &got, nullptr)) {
-        return failure(FileReadFailure::os_error, ::GetLastError());
+        return system_failure();
       }
       if (got == 0) break;
       try {
         content.reserve(std::max(content.size() * 2, content.size() + got + 8192));
         content.append(probe, got);
       } catch (const std::bad_alloc&) {
-        return failure(FileReadFailure::out_of_memory);
+        return std::unexpected(out_of_memory_error());
       } catch (const std::length_error&) {
-        return failure(FileReadFailure::out_of_memory);
+        return std::unexpected(out_of_memory_error());
       }
       filled = content.size();
       content.resize(content.capacity());
@@ -72,14 +74,14 @@ FileReadResult read_whole_file(std::string_view path) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(content.size() - filled, 1u << 30));
     DWORD got = 0;
     if (!::ReadFile(file.handle, content.data() + filled, want, &got, nullptr)) {
-      return failure(FileReadFailure::os_error, ::GetLastError());
+      return system_failure();
     }
     if (got == 0) break;
     filled += got;
   }
   content.resize(filled);
-  if (!is_valid_utf8(content)) return failure(FileReadFailure::invalid_utf8);
-  return {std::move(content), std::nullopt};
+  if (!is_valid_utf8(content)) return std::unexpected(invalid_utf8_error());
+  return content;
 }
 
 }  // namespace quillmere::platform

@@ -65,4 +65,6 @@ Status close_key(KeyHandle key) { return static_cast<Status>(::RegCloseKey(key_o
 
 std::string status_text(Status status) { return os_error_text(static_cast<int>(status)); }
 
+void set_app_identifier(std::string /*app_identifier*/) {}
+
 }  // namespace quillmere::platform::registry

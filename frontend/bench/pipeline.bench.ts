@@ -1,7 +1,7 @@
 // Prints how long the Markdown pipeline takes for generated documents of several sizes.
 // Run: npm run bench:pipeline             (whole runs)
 //      npm run bench:pipeline -- --steps  (also each step on its own)
-import { markdownProcessor } from '../src/pipeline/markdownProcessor';
+import { markdownProcessor } from '../src/pipeline';
 import { generateDocument } from './generateDocument';
 import { timeSteps } from './pipelineSteps';
 

@@ -4,7 +4,7 @@
 import { unified } from 'unified';
 import type { Node } from 'unist';
 import { VFile } from 'vfile';
-import { markdownProcessor } from '../src/pipeline/markdownProcessor';
+import { markdownProcessor } from '../src/pipeline';
 
 export interface StepTime {
   step: string;

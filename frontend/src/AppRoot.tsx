@@ -2,17 +2,18 @@ import { useEffect } from 'react';
 import { Menu } from 'lucide-react';
 import { useAppStore } from './store';
 import { markDefaultPrompted, useRecentFilesPersistence, useSettingsPersistence } from './settings';
-import { useMarkdownRenderer } from './pipeline';
-import { handleOpenFile, loadFile } from './layout/loadFile';
-import { openInitialFile, subscribeDocumentEvents, watchActiveTab } from './layout/documentEvents';
-import { handleKeyDown } from './layout/shortcuts';
-import TabBar from './layout/TabBar';
-import Toolbar from './layout/Toolbar';
-import Sidebar from './layout/Sidebar';
-import WelcomeScreen from './layout/WelcomeScreen';
-import DocumentView from './view/DocumentView';
-import SearchBar from './view/SearchBar';
-import SetDefaultPrompt from './dialogs/SetDefaultPrompt';
+import {
+  handleOpenFile,
+  loadFile,
+  openInitialFile,
+  subscribeDocumentEvents,
+  useMarkdownRenderer,
+  watchActiveTab,
+} from './documents';
+import { handleKeyDown } from './keyboard';
+import { Sidebar, TabBar, Toolbar, WelcomeScreen } from './layout';
+import { DocumentView, SearchBar } from './view';
+import { SetDefaultPrompt } from './dialogs';
 
 const SEPARATOR = 'w-px h-5 bg-[var(--border-color)] shrink-0';
 
@@ -20,14 +21,12 @@ export default function AppRoot() {
   useSettingsPersistence();
   useRecentFilesPersistence();
   useMarkdownRenderer();
-  const {
-    activeTabId,
-    sidebarVisible,
-    searchVisible,
-    showSetDefault,
-    setSidebarVisible,
-    setShowSetDefault,
-  } = useAppStore();
+  const activeTabId = useAppStore((state) => state.activeTabId);
+  const sidebarVisible = useAppStore((state) => state.sidebarVisible);
+  const searchVisible = useAppStore((state) => state.searchVisible);
+  const showSetDefault = useAppStore((state) => state.showSetDefault);
+  const setSidebarVisible = useAppStore((state) => state.setSidebarVisible);
+  const setShowSetDefault = useAppStore((state) => state.setShowSetDefault);
 
   useEffect(() => subscribeDocumentEvents(), []);
 

@@ -1,11 +1,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { invoke } from './invoke';
-import { listen } from './event';
-import { onFileDrop } from './window';
-import { Store } from './store';
-import { convertFileSrc } from './local_file';
+import { deliverEvent, listen } from './event';
+import { onFileDrop } from './fileDrop';
+import { Store } from './storeService';
+import { convertFileSrc } from './localFile';
 import { setTransport } from './transport';
-import { installFakeNative } from './fake_native';
+import { installFakeNative } from '../testing';
 
 afterEach(() => setTransport(null));
 
@@ -43,10 +43,12 @@ describe('invoke', () => {
 });
 
 describe('events', () => {
-  const emit = (name: string, payload: unknown) =>
-    (
-      globalThis as unknown as { __QUILLMERE_EVENT__: (n: string, p: unknown) => void }
-    ).__QUILLMERE_EVENT__(name, payload);
+  const emit = deliverEvent;
+
+  it('are delivered through the entry point that the host calls', () => {
+    const entry = (globalThis as { __QUILLMERE_EVENT__?: unknown }).__QUILLMERE_EVENT__;
+    expect(entry).toBe(deliverEvent);
+  });
 
   it('delivers to current listeners only, and loses events without one', async () => {
     const seen: unknown[] = [];

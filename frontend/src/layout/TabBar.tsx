@@ -12,7 +12,10 @@ const CLOSE_ACTIVE = 'opacity-40 hover:opacity-100';
 const CLOSE_INACTIVE = 'opacity-0 group-hover:opacity-60 hover:!opacity-100';
 
 export default function TabBar() {
-  const { tabs, activeTabId, setActiveTab, closeTab } = useAppStore();
+  const tabs = useAppStore((state) => state.tabs);
+  const activeTabId = useAppStore((state) => state.activeTabId);
+  const setActiveTab = useAppStore((state) => state.setActiveTab);
+  const closeTab = useAppStore((state) => state.closeTab);
   const stripRef = useRef<HTMLDivElement>(null);
 
   if (tabs.length === 0) return null;

@@ -1,9 +1,9 @@
 import { useState } from 'react';
 import { FolderOpen, Info, Moon, Search, Sun, ZoomIn, ZoomOut } from 'lucide-react';
 import { useAppStore } from '../store';
-import AboutDialog from '../dialogs/AboutDialog';
-import { handleOpenFile } from './loadFile';
-import { DEFAULT_FONT_SIZE, largerFontSize, smallerFontSize, toggledTheme } from './shortcuts';
+import { AboutDialog } from '../dialogs';
+import { handleOpenFile } from '../documents';
+import { DEFAULT_FONT_SIZE, largerFontSize, smallerFontSize, toggledTheme } from '../settings';
 
 const BUTTON = 'p-1.5 rounded hover:bg-[var(--tab-hover)] text-[var(--text-color)]';
 const SEPARATOR = 'w-px h-4 bg-[var(--border-color)] mx-0.5';
@@ -15,7 +15,12 @@ interface ToolbarProps {
 }
 
 export default function Toolbar({ loadFile }: ToolbarProps) {
-  const { theme, fontSize, searchVisible, setTheme, setFontSize, setSearchVisible } = useAppStore();
+  const theme = useAppStore((state) => state.theme);
+  const fontSize = useAppStore((state) => state.fontSize);
+  const searchVisible = useAppStore((state) => state.searchVisible);
+  const setTheme = useAppStore((state) => state.setTheme);
+  const setFontSize = useAppStore((state) => state.setFontSize);
+  const setSearchVisible = useAppStore((state) => state.setSearchVisible);
   const [aboutOpen, setAboutOpen] = useState(false);
 
   return (

@@ -1,13 +1,15 @@
 import type { Heading as MdastHeading, Nodes, Root } from 'mdast';
 import { visit } from 'unist-util-visit';
-import type { Heading } from '../store/types';
+import type { VFile } from 'vfile';
+import type { Heading } from './heading';
 import { makeHeadingSlug } from './headingSlug';
 
-/** The heading list of the latest run through the heading step, in document order. */
-export const collectedHeadings: Heading[] = [];
-
-// 0-based index of the heading being processed; the fallback id uses it.
-let headingCounter = 0;
+declare module 'vfile' {
+  interface DataMap {
+    /** The document's heading list, in document order, left by the heading step. */
+    headings: Heading[];
+  }
+}
 
 function headingText(node: MdastHeading): string {
   let text = '';
@@ -60,20 +62,20 @@ function eachHeading(node: Nodes, onHeading: (heading: MdastHeading) => void): v
   for (const child of node.children) eachHeading(child, onHeading);
 }
 
-/** Gives every heading a unique id and records the document's heading list. */
+/** Gives every heading a unique id and leaves the document's heading list on the file. */
 export function headingIdPlugin() {
-  return (tree: Root) => {
-    collectedHeadings.length = 0;
-    headingCounter = 0;
+  return (tree: Root, file: VFile) => {
+    const headings: Heading[] = [];
     const given = new GivenIds();
     eachHeading(tree, (node) => {
+      // The fallback id uses the heading's 0-based index in the document.
       const text = headingText(node);
-      const slug = given.unique(makeHeadingSlug(text) || `heading-${headingCounter}`);
-      headingCounter += 1;
+      const slug = given.unique(makeHeadingSlug(text) || `heading-${headings.length}`);
       node.data ??= {};
       node.data.hProperties ??= {};
       node.data.hProperties.id = slug;
-      collectedHeadings.push({ level: node.depth, text, id: slug });
+      headings.push({ level: node.depth, text, id: slug });
     });
+    file.data.headings = headings;
   };
 }

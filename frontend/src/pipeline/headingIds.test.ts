@@ -1,12 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { makeHeadingSlug } from './headingSlug';
-import { collectedHeadings } from './headingIdPlugin';
-import { markdownProcessor } from './markdownProcessor';
-
-async function headingsOf(markdown: string) {
-  const html = String(await markdownProcessor.process(markdown));
-  return { html, headings: [...collectedHeadings] };
-}
+import { renderMarkdown } from './renderMarkdown';
 
 describe('makeHeadingSlug', () => {
   it.each([
@@ -28,17 +22,17 @@ describe('makeHeadingSlug', () => {
 
 describe('headingIdPlugin', () => {
   it('de-duplicates with -1, -2 and checks the suffixed slug again', async () => {
-    const { headings } = await headingsOf('# Intro\n\n## Intro\n\n### Intro\n\n# Intro 1\n');
+    const { headings } = await renderMarkdown('# Intro\n\n## Intro\n\n### Intro\n\n# Intro 1\n');
     expect(headings.map((h) => h.id)).toEqual(['intro', 'intro-1', 'intro-2', 'intro-1-1']);
   });
 
   it('falls back to heading-<index>, which is de-duplicated too', async () => {
-    const { headings } = await headingsOf('# Heading 3\n\n## a\n\n## b\n\n## ?!\n');
+    const { headings } = await renderMarkdown('# Heading 3\n\n## a\n\n## b\n\n## ?!\n');
     expect(headings.map((h) => h.id)).toEqual(['heading-3', 'a', 'b', 'heading-3-1']);
   });
 
   it('collects text and inline code only, and writes the id on the element', async () => {
-    const { html, headings } = await headingsOf(
+    const { html, headings } = await renderMarkdown(
       '## Use `foo` here\n\n# Sum $x^2$ now\n\n# $y$\n\n### ![pic](a.png) caption[^n] <b>bold</b>\n\n[^n]: note\n',
     );
     expect(headings).toEqual([
@@ -54,7 +48,7 @@ describe('headingIdPlugin', () => {
   });
 
   it('finds nested headings in order, with setext levels', async () => {
-    const { headings } = await headingsOf(
+    const { headings } = await renderMarkdown(
       'Top\n===\n\n> # Quoted\n\n- # In list\n\nSub\n---\n\nx[^a]\n\n[^a]: # In note\n',
     );
     expect(headings.map((h) => [h.level, h.text])).toEqual([
@@ -67,8 +61,15 @@ describe('headingIdPlugin', () => {
   });
 
   it('starts afresh on every run', async () => {
-    await headingsOf('# Same\n\n# Same\n');
-    const { headings } = await headingsOf('# Same\n');
+    await renderMarkdown('# Same\n\n# Same\n');
+    const { headings } = await renderMarkdown('# Same\n');
     expect(headings).toEqual([{ level: 1, text: 'Same', id: 'same' }]);
+  });
+
+  it('gives runs at the same time a heading list each', async () => {
+    const [a, b] = await Promise.all([renderMarkdown('# A\n\n# A\n'), renderMarkdown('# B\n')]);
+    expect(a.headings.map((h) => h.id)).toEqual(['a', 'a-1']);
+    expect(b.headings.map((h) => h.id)).toEqual(['b']);
+    expect(a.headings).not.toBe(b.headings);
   });
 });

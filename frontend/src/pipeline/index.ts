@@ -1,4 +1,5 @@
 export { markdownProcessor } from './markdownProcessor';
-export { headingIdPlugin, collectedHeadings } from './headingIdPlugin';
+export { renderMarkdown, type RenderedDocument } from './renderMarkdown';
+export { headingIdPlugin } from './headingIdPlugin';
 export { makeHeadingSlug } from './headingSlug';
-export { useMarkdownRenderer } from './useMarkdownRenderer';
+export type { Heading } from './heading';

@@ -61,6 +61,7 @@ function hazards(html: string): string[] {
       if (/^data/.test(key) && !/^dataFootnote/.test(key)) found.push(key);
       if (['href', 'src', 'cite', 'xLinkHref', 'srcSet', 'poster', 'background'].includes(key)) {
         const url = String(value)
+          // eslint-disable-next-line no-control-regex -- read as a browser reads the attribute
           .replace(/[\u0000-\u0020\u007f-\u009f\s]+/g, '')
           .toLowerCase();
         const imageData = key === 'src' && node.tagName === 'img' && url.startsWith('data:image/');

@@ -12,6 +12,7 @@ export type UrlAttribute = 'href' | 'src' | 'cite';
 function normalized(url: string): string {
   // Browsers drop tabs and line breaks anywhere in a URL and C0 controls and blanks at its ends;
   // dropping all white space and controls here is stricter and sees the same scheme.
+  // eslint-disable-next-line no-control-regex -- the control characters are what it drops
   return url.replace(/[\u0000-\u0020\u007f-\u009f\s]+/g, '').toLowerCase();
 }
 

@@ -1,4 +1,3 @@
-export { NativeCommands, type OpenedFile } from './nativeCommands';
 export {
   getSettingsStore,
   markDefaultPrompted,
@@ -6,3 +5,11 @@ export {
   type StoredValue,
 } from './settingsStore';
 export { useSettingsPersistence, useRecentFilesPersistence } from './useSettingsPersistence';
+export {
+  DEFAULT_FONT_SIZE,
+  MAX_FONT_SIZE,
+  MIN_FONT_SIZE,
+  largerFontSize,
+  smallerFontSize,
+} from './fontSize';
+export { toggledTheme } from './theme';

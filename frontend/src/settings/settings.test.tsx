@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { FakeStoreService } from './fakeStoreService';
+import type { FakeStoreService } from '../testing';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -11,8 +11,8 @@ async function freshPage() {
   const { createRoot } = await import('react-dom/client');
   const settings = await import('./index');
   // The fake goes into this page's own bridge module.
-  const { installFakeStoreService } = await import('./fakeStoreService');
-  const { useAppStore } = await import('../store/appStore');
+  const { installFakeStoreService } = await import('../testing');
+  const { useAppStore } = await import('../store');
   function Root() {
     settings.useSettingsPersistence();
     settings.useRecentFilesPersistence();

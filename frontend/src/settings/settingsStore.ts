@@ -1,4 +1,4 @@
-import { Store } from '../host/store';
+import { Store } from '../host';
 
 /** How every setting is kept in the store file. */
 export interface StoredValue<T> {

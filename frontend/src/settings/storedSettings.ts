@@ -1,4 +1,4 @@
-import type { Theme } from '../store/types';
+import type { Theme } from '../store';
 import { getSettingsStore } from './settingsStore';
 
 function unwrap(stored: unknown): { present: boolean; value?: unknown } {

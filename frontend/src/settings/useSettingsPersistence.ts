@@ -1,6 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { useAppStore } from '../store/appStore';
-import type { Theme } from '../store/types';
+import { useAppStore, type Theme } from '../store';
 import { markSettingsLoadFinished, useSettingsWritable } from './loadGate';
 import { writeSetting } from './settingsStore';
 import { loadStoredSettings } from './storedSettings';
@@ -15,8 +14,12 @@ function applyFontSizeToRoot(size: number): void {
 
 /** Reads the stored settings once, shows theme and font size, and writes their changes back. */
 export function useSettingsPersistence(): void {
-  const { theme, fontSize, setTheme, setFontSize, setRecentFiles, setShowSetDefault } =
-    useAppStore();
+  const theme = useAppStore((state) => state.theme);
+  const fontSize = useAppStore((state) => state.fontSize);
+  const setTheme = useAppStore((state) => state.setTheme);
+  const setFontSize = useAppStore((state) => state.setFontSize);
+  const setRecentFiles = useAppStore((state) => state.setRecentFiles);
+  const setShowSetDefault = useAppStore((state) => state.setShowSetDefault);
   const writable = useSettingsWritable();
   const loadStarted = useRef(false);
 

@@ -1,11 +1,13 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { initialAppFields, useAppStore } from './appStore';
-import type { Heading } from './types';
+import { selectActiveTab } from './activeTab';
+import type { Heading } from '../pipeline';
 
 const store = () => useAppStore.getState();
+const active = () => selectActiveTab(store());
 
 beforeEach(() => {
-  useAppStore.setState({ ...initialAppFields, tabs: [], headings: [], recentFiles: [] });
+  useAppStore.setState({ ...initialAppFields, tabs: [], recentFiles: [] });
 });
 
 function openTabs(...paths: string[]): string[] {
@@ -47,9 +49,10 @@ describe('addTab', () => {
     openTabs('/a.md');
     const id = store().addTab('/b.md', '# B');
     const s = store();
+    const a = active();
     expect(s.tabs.map((t) => t.path)).toEqual(['/a.md', '/b.md']);
     expect(s.activeTabId).toBe(id);
-    expect([s.currentFile, s.rawMarkdown, s.renderedHTML, s.headings]).toEqual([
+    expect([a.currentFile, a.rawMarkdown, a.renderedHTML, a.headings]).toEqual([
       '/b.md',
       '# B',
       '',
@@ -70,7 +73,7 @@ describe('closeTab', () => {
     store().closeTab(ids[closeIndex]);
     const s = store();
     expect(s.activeTabId).toBe(ids[expectedActive]);
-    expect(s.currentFile).toBe(['/a.md', '/b.md', '/c.md'][expectedActive]);
+    expect(active().currentFile).toBe(['/a.md', '/b.md', '/c.md'][expectedActive]);
     expect(s.tabs.map((t) => t.id)).toEqual(ids.filter((id) => id !== ids[closeIndex]));
   });
 
@@ -81,7 +84,8 @@ describe('closeTab', () => {
       headings: [{ level: 1, text: 'x', id: 'x' }],
     });
     store().closeTab(id);
-    const { activeTabId, currentFile, rawMarkdown, renderedHTML, headings, tabs } = store();
+    const { activeTabId, tabs } = store();
+    const { currentFile, rawMarkdown, renderedHTML, headings } = active();
     expect({ activeTabId, currentFile, rawMarkdown, renderedHTML, headings, tabs }).toEqual({
       activeTabId: null,
       currentFile: null,
@@ -108,11 +112,38 @@ describe('setActiveTab', () => {
   it('mirrors the tab, and the empty projection for an unknown id', () => {
     const [a] = openTabs('/a.md', '/b.md');
     store().setActiveTab(a);
-    expect(store().currentFile).toBe('/a.md');
+    expect(active().currentFile).toBe('/a.md');
     store().setActiveTab('tab-unknown');
     expect(store().activeTabId).toBe('tab-unknown');
-    expect(store().currentFile).toBeNull();
-    expect(store().rawMarkdown).toBe('');
+    expect(active().currentFile).toBeNull();
+    expect(active().rawMarkdown).toBe('');
+  });
+});
+
+describe('selectActiveTab', () => {
+  it('gives one record per state of the active tab, so subscribers can compare by identity', () => {
+    expect(active()).toBe(active());
+    const [a, b] = openTabs('/a.md', '/b.md');
+    const first = active();
+    store().setSearchQuery('x');
+    store().addRecentFile('/a.md');
+    expect(active()).toBe(first);
+    store().updateActiveTab({ renderedHTML: '<p>B</p>' });
+    expect(active()).not.toBe(first);
+    expect(active().renderedHTML).toBe('<p>B</p>');
+    store().setActiveTab(a);
+    expect(active().currentFile).toBe('/a.md');
+    store().setActiveTab(b);
+    expect(active().renderedHTML).toBe('<p>B</p>');
+  });
+
+  it('gives one empty record without a tab, which no reader can change', () => {
+    const empty = active();
+    openTabs('/a.md');
+    store().closeTab(store().activeTabId!);
+    expect(active()).toBe(empty);
+    expect(() => (empty.headings as Heading[]).push({ level: 1, text: 'x', id: 'x' })).toThrow();
+    expect(active().headings).toEqual([]);
   });
 });
 
@@ -131,17 +162,18 @@ describe('updateActiveTab', () => {
     const tabABefore = tabsBefore[0];
     store().updateActiveTab({ rawMarkdown: '## T\nmore' });
     const s = store();
+    const mirrored = active();
     expect(s.tabs).not.toBe(tabsBefore);
     expect(s.tabs[0]).toBe(tabABefore);
     expect(s.tabs[1]).not.toBe(tabsBefore[1]);
     expect(s.tabs[1]).toMatchObject({ id: b, path: '/b.md', rawMarkdown: '## T\nmore', headings });
-    expect([s.rawMarkdown, s.renderedHTML, s.headings, s.currentFile]).toEqual([
-      '## T\nmore',
-      '<h2 id="t">T</h2>',
-      headings,
-      '/b.md',
-    ]);
-    expect(s.headings).toBe(headings);
+    expect([
+      mirrored.rawMarkdown,
+      mirrored.renderedHTML,
+      mirrored.headings,
+      mirrored.currentFile,
+    ]).toEqual(['## T\nmore', '<h2 id="t">T</h2>', headings, '/b.md']);
+    expect(mirrored.headings).toBe(headings);
     expect(a).toBe(s.tabs[0].id);
   });
 });

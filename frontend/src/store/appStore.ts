@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import type { AppFields, AppState, Tab } from './types';
-import { nextActiveAfterClose, projectTab, tabName, withRecentFile } from './tabs';
+import { nextActiveAfterClose, tabName, withRecentFile } from './tabs';
 
 // Grows for the page's lifetime so that no tab id is ever handed out twice.
 let nextTabNumber = 1;
@@ -8,10 +8,6 @@ let nextTabNumber = 1;
 export const initialAppFields: AppFields = {
   tabs: [],
   activeTabId: null,
-  currentFile: null,
-  rawMarkdown: '',
-  renderedHTML: '',
-  headings: [],
   recentFiles: [],
   theme: 'light',
   fontSize: 16,
@@ -25,13 +21,12 @@ export const initialAppFields: AppFields = {
 
 export const useAppStore = create<AppState>()((set, get) => ({
   ...initialAppFields,
-  headings: [],
 
   addTab(path, rawMarkdown) {
     const id = `tab-${nextTabNumber}`;
     nextTabNumber += 1;
     const tab: Tab = { id, path, name: tabName(path), rawMarkdown, renderedHTML: '', headings: [] };
-    set((state) => ({ tabs: [...state.tabs, tab], activeTabId: id, ...projectTab(tab) }));
+    set((state) => ({ tabs: [...state.tabs, tab], activeTabId: id }));
     return id;
   },
 
@@ -41,28 +36,17 @@ export const useAppStore = create<AppState>()((set, get) => ({
     if (index < 0) return;
     const remaining = tabs.filter((tab) => tab.id !== id);
     const nextActive = nextActiveAfterClose(remaining, index, id === activeTabId, activeTabId);
-    set({
-      tabs: remaining,
-      activeTabId: nextActive,
-      ...projectTab(remaining.find((tab) => tab.id === nextActive)),
-    });
+    set({ tabs: remaining, activeTabId: nextActive });
   },
 
   setActiveTab(id) {
-    set((state) => ({ activeTabId: id, ...projectTab(state.tabs.find((tab) => tab.id === id)) }));
+    set({ activeTabId: id });
   },
 
   updateActiveTab(update) {
     const { tabs, activeTabId } = get();
     if (activeTabId === null) return;
-    const mirrored: Partial<AppFields> = {};
-    if (update.rawMarkdown !== undefined) mirrored.rawMarkdown = update.rawMarkdown;
-    if (update.renderedHTML !== undefined) mirrored.renderedHTML = update.renderedHTML;
-    if (update.headings !== undefined) mirrored.headings = update.headings;
-    set({
-      tabs: tabs.map((tab) => (tab.id === activeTabId ? { ...tab, ...update } : tab)),
-      ...mirrored,
-    });
+    set({ tabs: tabs.map((tab) => (tab.id === activeTabId ? { ...tab, ...update } : tab)) });
   },
 
   addRecentFile(path) {

@@ -1,3 +1,12 @@
 export { useAppStore, initialAppFields } from './appStore';
-export { projectTab, tabName, MAX_RECENT_FILES } from './tabs';
-export type { AppState, AppFields, AppActions, Heading, Tab, TabProjection, Theme } from './types';
+export { activeTabOf, selectActiveTab } from './activeTab';
+export { tabName, MAX_RECENT_FILES } from './tabs';
+export type {
+  AppState,
+  AppFields,
+  AppActions,
+  Tab,
+  TabContent,
+  TabProjection,
+  Theme,
+} from './types';

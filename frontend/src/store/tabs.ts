@@ -1,4 +1,4 @@
-import type { Tab, TabProjection } from './types';
+import type { Tab } from './types';
 
 export const MAX_RECENT_FILES = 10;
 
@@ -6,19 +6,6 @@ export const MAX_RECENT_FILES = 10;
 export function tabName(path: string): string {
   const pieces = path.split(/[/\\]/);
   return pieces[pieces.length - 1] || 'untitled';
-}
-
-/** The top-level mirror of a tab, or the empty mirror when there is none. */
-export function projectTab(tab: Tab | undefined): TabProjection {
-  if (!tab) {
-    return { currentFile: null, rawMarkdown: '', renderedHTML: '', headings: [] };
-  }
-  return {
-    currentFile: tab.path,
-    rawMarkdown: tab.rawMarkdown,
-    renderedHTML: tab.renderedHTML,
-    headings: tab.headings,
-  };
 }
 
 /** Which tab becomes active when the tab at `closedIndex` goes from `remaining`'s list. */

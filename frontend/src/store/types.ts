@@ -1,11 +1,6 @@
-export type Theme = 'light' | 'dark';
+import type { Heading } from '../pipeline';
 
-/** One heading of a document, in document order; `id` is the heading element's id. */
-export interface Heading {
-  level: number;
-  text: string;
-  id: string;
-}
+export type Theme = 'light' | 'dark';
 
 /** One open document. */
 export interface Tab {
@@ -17,15 +12,18 @@ export interface Tab {
   headings: Heading[];
 }
 
-/** The top-level fields that mirror the active tab. */
+/** The active document's fields, derived from the active tab by `selectActiveTab`. */
 export interface TabProjection {
-  currentFile: string | null;
-  rawMarkdown: string;
-  renderedHTML: string;
-  headings: Heading[];
+  readonly currentFile: string | null;
+  readonly rawMarkdown: string;
+  readonly renderedHTML: string;
+  readonly headings: readonly Heading[];
 }
 
-export interface AppFields extends TabProjection {
+/** The parts of a tab that change while it is open; its path never does. */
+export type TabContent = Pick<Tab, 'rawMarkdown' | 'renderedHTML' | 'headings'>;
+
+export interface AppFields {
   tabs: Tab[];
   activeTabId: string | null;
   recentFiles: string[];
@@ -44,7 +42,7 @@ export interface AppActions {
   addTab(path: string, rawMarkdown: string): string;
   closeTab(id: string): void;
   setActiveTab(id: string): void;
-  updateActiveTab(update: Partial<Tab>): void;
+  updateActiveTab(update: Partial<TabContent>): void;
   addRecentFile(path: string): void;
   setRecentFiles(paths: string[]): void;
   setTheme(theme: Theme): void;

@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
-import { useAppStore } from '../store';
+import { selectActiveTab, useAppStore } from '../store';
 import { convertFileSrc, open as openWithShell } from '../host';
-import { loadFile } from '../layout/loadFile';
+import { loadFile } from '../documents';
 import { markSearchMatches } from './searchMarking';
 import { useSearchOptions } from './searchOptions';
 import { scrollToCurrentMatch, syncSearchMatches } from './searchBookkeeping';
@@ -9,8 +9,10 @@ import { handleLinkClick } from './linkClicks';
 import { resolveLocalImages } from './localImages';
 import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
 
+const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
+
 export default function DocumentView() {
-  const renderedHTML = useAppStore((state) => state.renderedHTML);
+  const renderedHTML = useAppStore((state) => selectActiveTab(state).renderedHTML);
   const searchQuery = useAppStore((state) => state.searchQuery);
   const currentMatch = useAppStore((state) => state.currentMatch);
   const theme = useAppStore((state) => state.theme);
@@ -39,7 +41,7 @@ export default function DocumentView() {
       previousCountRef.current = marking.matchCount;
       syncSearchMatches(marking.matchCount);
     }
-    resolveLocalImages(content, useAppStore.getState().currentFile, convertFileSrc);
+    resolveLocalImages(content, activeDocumentPath(), convertFileSrc);
     drawnThemeRef.current = themeRef.current;
     passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
   }, [innerHTML, marking.matchCount]);
@@ -64,7 +66,7 @@ export default function DocumentView() {
       handleLinkClick(event, {
         openExternal: openWithShell,
         openDocument: (path) => void loadFile(path),
-        documentPath: () => useAppStore.getState().currentFile,
+        documentPath: activeDocumentPath,
       });
     content.addEventListener('click', onClick);
     return () => {

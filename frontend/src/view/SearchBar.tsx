@@ -6,14 +6,12 @@ import { useSearchOptions } from './searchOptions';
 const STEP_BUTTON = 'p-1 hover:bg-[var(--hover-bg)] rounded text-gray-500';
 
 export default function SearchBar() {
-  const {
-    searchQuery,
-    searchMatches,
-    currentMatch,
-    setSearchQuery,
-    setSearchVisible,
-    setCurrentMatch,
-  } = useAppStore();
+  const searchQuery = useAppStore((state) => state.searchQuery);
+  const searchMatches = useAppStore((state) => state.searchMatches);
+  const currentMatch = useAppStore((state) => state.currentMatch);
+  const setSearchQuery = useAppStore((state) => state.setSearchQuery);
+  const setSearchVisible = useAppStore((state) => state.setSearchVisible);
+  const setCurrentMatch = useAppStore((state) => state.setCurrentMatch);
   const matchCase = useSearchOptions((state) => state.matchCase);
   const setMatchCase = useSearchOptions((state) => state.setMatchCase);
   const inputRef = useRef<HTMLInputElement>(null);

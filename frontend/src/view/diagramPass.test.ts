@@ -1,10 +1,11 @@
 import { afterEach, expect, it, vi } from 'vitest';
-import { rerenderMermaid } from '../diagrams/rerenderMermaid';
-import { rerenderVega } from '../diagrams/rerenderVega';
+import { rerenderMermaid, rerenderVega } from '../diagrams';
 import { renderDocumentDiagrams } from './diagramPass';
 
-vi.mock('../diagrams/rerenderMermaid', () => ({ rerenderMermaid: vi.fn(async () => {}) }));
-vi.mock('../diagrams/rerenderVega', () => ({ rerenderVega: vi.fn(async () => {}) }));
+vi.mock('../diagrams', () => ({
+  rerenderMermaid: vi.fn(async () => {}),
+  rerenderVega: vi.fn(async () => {}),
+}));
 
 afterEach(() => vi.clearAllMocks());
 

@@ -1,6 +1,5 @@
 import type { Theme } from '../store';
-import { rerenderMermaid } from '../diagrams/rerenderMermaid';
-import { rerenderVega } from '../diagrams/rerenderVega';
+import { rerenderMermaid, rerenderVega } from '../diagrams';
 
 /** One run of the diagram and chart drawing over the document's live content. */
 export interface DiagramPass {

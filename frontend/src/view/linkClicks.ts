@@ -1,5 +1,5 @@
 import { hasUrlScheme, localPathOf, percentDecode } from './documentPaths';
-import { isMarkdownPath } from '../layout/isMarkdownPath';
+import { isMarkdownPath } from '../documents';
 
 export interface LinkClickActions {
   /** Hands a web, mail or phone address to the system shell. */

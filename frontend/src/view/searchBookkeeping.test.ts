@@ -2,7 +2,7 @@ import { beforeEach, expect, it } from 'vitest';
 import { initialAppFields, useAppStore } from '../store';
 import { syncSearchMatches } from './searchBookkeeping';
 
-beforeEach(() => useAppStore.setState({ ...initialAppFields, tabs: [], headings: [] }));
+beforeEach(() => useAppStore.setState({ ...initialAppFields, tabs: [] }));
 
 it.each([
   // before: matches, current; marking's count; after: matches, current

@@ -1,5 +1,5 @@
 // An in-memory settings store service with the native service's answers, for tests.
-import { installFakeNative, type FakeNative } from '../host/fake_native';
+import { installFakeNative, type FakeNative } from './fakeNative';
 
 export interface FakeStoreService {
   native: FakeNative;

@@ -1,4 +1,5 @@
-import { useAppStore, type AppState, type Theme } from '../store';
+import { useAppStore, type AppState } from '../store';
+import { DEFAULT_FONT_SIZE, largerFontSize, smallerFontSize, toggledTheme } from '../settings';
 
 export interface ShortcutActions {
   openFile(): void;
@@ -8,24 +9,6 @@ export interface ShortcutActions {
 interface ShortcutRow {
   matches(event: KeyboardEvent): boolean;
   run(state: AppState, actions: ShortcutActions, event: KeyboardEvent): void;
-}
-
-export const MIN_FONT_SIZE = 12;
-export const MAX_FONT_SIZE = 28;
-export const DEFAULT_FONT_SIZE = 16;
-
-/** The next larger font size of the controls, kept within the bounds. */
-export function largerFontSize(size: number): number {
-  return Math.min(size + 2, MAX_FONT_SIZE);
-}
-
-/** The next smaller font size of the controls, kept within the bounds. */
-export function smallerFontSize(size: number): number {
-  return Math.max(size - 2, MIN_FONT_SIZE);
-}
-
-export function toggledTheme(theme: string): Theme {
-  return theme === 'light' ? 'dark' : 'light';
 }
 
 function cycleTabs(state: AppState, backwards: boolean): void {

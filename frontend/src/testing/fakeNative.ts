@@ -1,6 +1,6 @@
 // A stand-in for the native side, for tests: answers calls by name the way the host does,
 // with the reply as JSON text.
-import { setTransport, type BridgeMessage } from './transport';
+import { deliverEvent, setTransport, type BridgeMessage } from '../host';
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown | Promise<unknown>;
 
@@ -9,6 +9,8 @@ export interface FakeNative {
   calls: BridgeMessage[];
   /** Answers `name` with the handler's result; a thrown string or Error becomes a rejection. */
   on(name: string, handler: FakeHandler): FakeNative;
+  /** Sends an event to the page as the host does, through the page's own entry point. */
+  emit(name: string, payload: unknown): void;
   /** Restores the web view's transport. */
   restore(): void;
 }
@@ -35,6 +37,9 @@ export function installFakeNative(): FakeNative {
     on(name, handler) {
       handlers.set(name, handler);
       return fake;
+    },
+    emit(name, payload) {
+      deliverEvent(name, payload);
     },
     restore() {
       setTransport(null);

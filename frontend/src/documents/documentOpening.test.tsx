@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createRoot, type Root } from 'react-dom/client';
-import { installFakeNative, type FakeNative } from '../host/fake_native';
+import { installFakeNative, type FakeNative } from '../testing';
 import { initialAppFields, useAppStore } from '../store';
 import AppRoot from '../AppRoot';
 import { loadFile } from './loadFile';
@@ -14,10 +14,7 @@ let files: Record<string, string>;
 let root: Root | null = null;
 let initialFile: string | null;
 
-const emit = (name: string, payload: unknown) =>
-  (
-    globalThis as unknown as { __QUILLMERE_EVENT__: (n: string, p: unknown) => void }
-  ).__QUILLMERE_EVENT__(name, payload);
+const emit = (name: string, payload: unknown) => fake.emit(name, payload);
 
 /** Lets every pending reply, store change and effect run. */
 async function settle() {
@@ -52,7 +49,7 @@ const state = () => useAppStore.getState();
 const activeTab = () => state().tabs.find((tab) => tab.id === state().activeTabId);
 
 beforeEach(async () => {
-  useAppStore.setState({ ...initialAppFields, tabs: [], headings: [], recentFiles: [] });
+  useAppStore.setState({ ...initialAppFields, tabs: [], recentFiles: [] });
   files = { '/d/a.md': '# A', '/d/b.md': '# B', '/d/c.md': '# C', '/d/notes.txt': 'plain' };
   initialFile = null;
   fake = installFakeNative()

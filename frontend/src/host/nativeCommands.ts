@@ -1,4 +1,4 @@
-import { invoke } from '../host/invoke';
+import { invoke } from './invoke';
 
 /** What the open-file dialog answers when a file was chosen. */
 export interface OpenedFile {

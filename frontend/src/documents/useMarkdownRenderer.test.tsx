@@ -2,22 +2,21 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { initialAppFields, useAppStore } from '../store/appStore';
-import type { Heading } from '../store/types';
+import type { Heading, RenderedDocument } from '../pipeline';
+import { initialAppFields, selectActiveTab, useAppStore } from '../store';
 
-// The processor is replaced by one whose runs finish when the test says so.
-const pending: { text: string; resolve: (html: string) => void; reject: (e: unknown) => void }[] =
-  [];
-vi.mock('./markdownProcessor', () => ({
-  markdownProcessor: {
-    process: (text: string) =>
-      new Promise<string>((resolve, reject) => pending.push({ text, resolve, reject })),
-  },
+// The pipeline is replaced by one whose runs finish when the test says so.
+const pending: {
+  text: string;
+  resolve: (rendered: RenderedDocument) => void;
+  reject: (e: unknown) => void;
+}[] = [];
+vi.mock('../pipeline', () => ({
+  renderMarkdown: (text: string) =>
+    new Promise<RenderedDocument>((resolve, reject) => pending.push({ text, resolve, reject })),
 }));
-vi.mock('./headingIdPlugin', () => ({ collectedHeadings: [] as Heading[] }));
 
 const { useMarkdownRenderer } = await import('./useMarkdownRenderer');
-const { collectedHeadings } = await import('./headingIdPlugin');
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -28,18 +27,15 @@ function Harness() {
 
 let root: Root;
 const store = () => useAppStore.getState();
+const active = () => selectActiveTab(store());
 
 async function finish(index: number, html: string, headings: Heading[] = []) {
-  await act(async () => {
-    collectedHeadings.length = 0;
-    collectedHeadings.push(...headings);
-    pending[index].resolve(html);
-  });
+  await act(async () => pending[index].resolve({ html, headings }));
 }
 
 beforeEach(async () => {
   pending.length = 0;
-  useAppStore.setState({ ...initialAppFields, tabs: [], headings: [], recentFiles: [] });
+  useAppStore.setState({ ...initialAppFields, tabs: [], recentFiles: [] });
   root = createRoot(document.createElement('div'));
   await act(async () => root.render(<Harness />));
 });
@@ -50,14 +46,13 @@ afterEach(async () => {
 });
 
 describe('useMarkdownRenderer', () => {
-  it('stores the run result in the active tab and mirrors it, with a copy of the headings', async () => {
+  it('stores the run result in the active tab and mirrors it, headings included', async () => {
     await act(async () => void store().addTab('/a.md', '# A'));
     expect(pending.map((p) => p.text)).toEqual(['# A']);
     const headings = [{ level: 1, text: 'A', id: 'a' }];
     await finish(0, '<h1 id="a">A</h1>', headings);
-    expect(store().renderedHTML).toBe('<h1 id="a">A</h1>');
-    expect(store().headings).toEqual(headings);
-    expect(store().headings).not.toBe(collectedHeadings);
+    expect(active().renderedHTML).toBe('<h1 id="a">A</h1>');
+    expect(active().headings).toEqual(headings);
     expect(store().tabs[0].renderedHTML).toBe('<h1 id="a">A</h1>');
   });
 
@@ -75,7 +70,7 @@ describe('useMarkdownRenderer', () => {
     await act(async () => store().updateActiveTab({ rawMarkdown: '' }));
     expect(pending).toHaveLength(1);
     await finish(0, '<p>old</p>');
-    expect(store().renderedHTML).toBe('');
+    expect(active().renderedHTML).toBe('');
     expect(store().tabs[0].renderedHTML).toBe('');
   });
 
@@ -93,7 +88,7 @@ describe('useMarkdownRenderer', () => {
     const failure = new Error('boom');
     await act(async () => pending[1].reject(failure));
     expect(error).toHaveBeenCalledWith('Failed to process markdown', failure);
-    expect(store().renderedHTML).toBe('<p>one</p>');
+    expect(active().renderedHTML).toBe('<p>one</p>');
   });
 
   it('starts no run when neither the text nor the tab changed', async () => {

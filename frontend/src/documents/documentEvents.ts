@@ -1,6 +1,12 @@
-import { useAppStore } from '../store';
-import { NativeCommands } from '../settings';
-import { listen, onFileDrop, type BridgeEvent, type FileDropPayload, type Unlisten } from '../host';
+import { activeTabOf, useAppStore } from '../store';
+import {
+  NativeCommands,
+  listen,
+  onFileDrop,
+  type BridgeEvent,
+  type FileDropPayload,
+  type Unlisten,
+} from '../host';
 import { isMarkdownPath } from './isMarkdownPath';
 import { loadFile } from './loadFile';
 
@@ -11,8 +17,7 @@ let latestReload = 0;
 
 /** Re-reads the active document when the native side reports that its file changed. */
 export async function handleFileChanged(event: BridgeEvent<string>): Promise<void> {
-  const { tabs, activeTabId } = useAppStore.getState();
-  const tab = tabs.find((candidate) => candidate.id === activeTabId);
+  const tab = activeTabOf(useAppStore.getState());
   if (tab === undefined || event.payload !== tab.path) return;
   const reload = ++latestReload;
   try {
@@ -71,8 +76,7 @@ export async function openInitialFile(): Promise<void> {
 
 /** Moves the native watch to the active tab's file; with no active tab the watch stays. */
 export async function watchActiveTab(): Promise<void> {
-  const { tabs, activeTabId } = useAppStore.getState();
-  const tab = tabs.find((candidate) => candidate.id === activeTabId);
+  const tab = activeTabOf(useAppStore.getState());
   if (tab === undefined) return;
   await NativeCommands.unwatchFile();
   await NativeCommands.watchFile(tab.path);

@@ -1,5 +1,5 @@
 import { afterEach, expect, it } from 'vitest';
-import { installFakeNative, type FakeNative } from '../host/fake_native';
+import { installFakeNative, type FakeNative } from '../testing';
 import { NativeCommands } from './nativeCommands';
 
 let native: FakeNative | undefined;

@@ -1,11 +1,10 @@
 import { useEffect, useRef } from 'react';
-import { useAppStore } from '../store/appStore';
-import { collectedHeadings } from './headingIdPlugin';
-import { markdownProcessor } from './markdownProcessor';
+import { renderMarkdown } from '../pipeline';
+import { selectActiveTab, useAppStore } from '../store';
 
 /** Renders the active document's text into the active tab whenever the text or the tab changes. */
 export function useMarkdownRenderer(): void {
-  const rawMarkdown = useAppStore((state) => state.rawMarkdown);
+  const rawMarkdown = useAppStore((state) => selectActiveTab(state).rawMarkdown);
   const activeTabId = useAppStore((state) => state.activeTabId);
   // Number of the latest run; a result whose number is no longer the latest is dropped, so it
   // can land neither in another tab nor over an emptied text.
@@ -15,12 +14,10 @@ export function useMarkdownRenderer(): void {
     renderSequence.current += 1;
     const run = renderSequence.current;
     if (rawMarkdown !== '') {
-      markdownProcessor.process(rawMarkdown).then(
-        (file) => {
+      renderMarkdown(rawMarkdown).then(
+        ({ html, headings }) => {
           if (run !== renderSequence.current) return;
-          useAppStore
-            .getState()
-            .updateActiveTab({ renderedHTML: String(file), headings: [...collectedHeadings] });
+          useAppStore.getState().updateActiveTab({ renderedHTML: html, headings });
         },
         (error: unknown) => {
           console.error('Failed to process markdown', error);

@@ -1,5 +1,5 @@
+import { NativeCommands } from '../host';
 import { useAppStore } from '../store';
-import { NativeCommands } from '../settings';
 
 /**
  * Opens a document by path, exactly as given: a tab that holds the path is activated,

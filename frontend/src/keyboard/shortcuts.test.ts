@@ -39,7 +39,7 @@ const pick = (keys: (keyof AppFields)[]) =>
   Object.fromEntries(keys.map((key) => [key, useAppStore.getState()[key]]));
 
 beforeEach(() => {
-  useAppStore.setState({ ...initialAppFields, tabs: [], headings: [], recentFiles: [] });
+  useAppStore.setState({ ...initialAppFields, tabs: [], recentFiles: [] });
 });
 
 describe('keys that match no row are left alone', () => {

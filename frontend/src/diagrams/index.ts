@@ -1,0 +1,2 @@
+export { rerenderMermaid } from './rerenderMermaid';
+export { rerenderVega } from './rerenderVega';

@@ -1,0 +1,2 @@
+export { default as AboutDialog } from './AboutDialog';
+export { default as SetDefaultPrompt } from './SetDefaultPrompt';

@@ -1,0 +1,1 @@
+export { handleKeyDown, type ShortcutActions } from './shortcuts';

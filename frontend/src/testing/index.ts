@@ -1,0 +1,2 @@
+export { installFakeNative, type FakeHandler, type FakeNative } from './fakeNative';
+export { installFakeStoreService, type FakeStoreService } from './fakeStoreService';

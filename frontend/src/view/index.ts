@@ -1,0 +1,2 @@
+export { default as DocumentView } from './DocumentView';
+export { default as SearchBar } from './SearchBar';

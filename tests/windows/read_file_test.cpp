@@ -89,6 +89,33 @@ TEST_CASE(read_failures_answer_the_page_texts) {
   }
 }
 
+// A pipe would block the worker and a device never ends: both fail unread.
+TEST_CASE(read_refuses_pipes_devices_and_files_over_the_limit) {
+  using quillmere_lib::commands::read_file;
+  const wchar_t* pipe_name = L"\\\\.\\pipe\\quillmere-read-test";
+  HANDLE pipe = ::CreateNamedPipeW(pipe_name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0,
+                                   nullptr);
+  REQUIRE(pipe != INVALID_HANDLE_VALUE);
+  CHECK_EQ(read_file("\\\\.\\pipe\\quillmere-read-test").body, std::string("Not a regular file"));
+  ::CloseHandle(pipe);
+  CHECK_EQ(read_file("NUL").body, std::string("Not a regular file"));
+
+  wintest::TempFolder folder;
+  folder.write(L"over.md", "");
+  HANDLE file = ::CreateFileW((folder.path() / L"over.md").c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  REQUIRE(file != INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size{};
+  size.QuadPart = (64 << 20) + 1;
+  CHECK(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+  CHECK(::SetEndOfFile(file));
+  ::CloseHandle(file);
+  const auto reply = read_file(folder.text(L"over.md"));
+  CHECK(!reply.ok);
+  CHECK_EQ(reply.body,
+           std::string("File is too large: 67108865 bytes; the limit is 67108864 bytes (64 MiB)"));
+}
+
 TEST_CASE(read_shares_with_writers_but_not_with_exclusive_holders) {
   wintest::TempFolder folder;
   folder.write(L"doc.md", "shared \xE2\x9C\x93");

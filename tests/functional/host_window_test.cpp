@@ -141,6 +141,24 @@ TEST_F(HostWindow, NeverLeavesItsOriginNorOpensASecondWindow) {
   EXPECT_EQ(app_->close_and_wait(20s), 0) << app_->log();
 }
 
+// Script that runs inside a frame of the page, even one on the page's own
+// origin, finds no handler to post to; the top-level page still does.
+TEST_F(HostWindow, OnlyTheTopLevelPageReachesTheBridge) {
+  const auto framed = driver_->execute_async(R"(
+    const done = arguments[0];
+    const frame = document.createElement("iframe");
+    document.body.appendChild(frame);
+    const inner = frame.contentWindow.eval(
+      "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillmere");
+    if (!inner) { done("no handler"); return; }
+    inner.postMessage({ name: "read_file", args: { path: "/etc/hostname" } })
+      .then(done, e => done("rejected: " + e));
+  )");
+  EXPECT_EQ(framed, "no handler");
+  EXPECT_EQ(call({{"name", "nope"}, {"args", nlohmann::json::object()}}),
+            R"({"ok":false,"error":"Command nope not found"})");
+}
+
 TEST_F(HostWindow, WindowCloseFromThePageEndsTheProcessWithZero) {
   driver_->execute("setTimeout(() => window.close(), 100); return null;");
   EXPECT_EQ(app_->process().wait_for_exit(20s), 0) << app_->log();

@@ -9,6 +9,7 @@
 
 #include "host/image_signature.h"
 #include "host/percent_decoding.h"
+#include "platform/network_path.h"
 
 namespace quillmere::host {
 namespace {
@@ -53,6 +54,8 @@ LocalFileResponse serve_local_file(std::string_view encoded_path) {
   if (!encoded_path.empty() && encoded_path.front() == '/') encoded_path.remove_prefix(1);
   const auto decoded = percent_decode_strict(encoded_path);
   if (!decoded) return refusal(403, "malformed local file address");
+  // A share would be reached with the user's credentials, without a click.
+  if (platform::is_network_path(*decoded)) return refusal(403, "network paths are not served");
   const fs::path path{*decoded};
   // Relative sources are resolved by the page against the document's folder;
   // resolving them here against the process's folder would read arbitrary files.

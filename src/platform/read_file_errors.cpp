@@ -14,6 +14,11 @@ Error nul_in_path_error() {
 
 Error not_regular_file_error() { return Error{"Not a regular file", std::nullopt}; }
 
+Error network_path_error() {
+  return Error{"Network paths are opened only when picked, dropped or given on the command line",
+               std::nullopt};
+}
+
 Error file_too_large_error(std::uint64_t size) {
   return Error{"File is too large: " + std::to_string(size) + " bytes; the limit is " +
                    std::to_string(kMaxDocumentBytes) + " bytes (64 MiB)",

@@ -16,6 +16,8 @@ Error nul_in_path_error();
 // The path names a pipe, a device or anything else that is not a plain file:
 // reading it could block forever or never end.
 Error not_regular_file_error();
+// A network path that the user did not give (the reader refuses it unread).
+Error network_path_error();
 // The file is larger than kMaxDocumentBytes; `size` is its size in bytes.
 Error file_too_large_error(std::uint64_t size);
 

@@ -9,6 +9,7 @@
 
 #include "commands/read_file.h"
 #include "commands_temp_folder.h"
+#include "host/user_paths.h"
 #include "platform/read_file.h"
 #include "platform/read_file_errors.h"
 
@@ -107,6 +108,27 @@ TEST(ReadFile, DocumentsOverTheLimitAreRefusedUnread) {
   const auto whole = quillmere::platform::read_whole_file(at_limit);
   ASSERT_TRUE(whole) << whole.error().text;
   EXPECT_EQ(whole->size(), kMaxDocumentBytes);
+}
+
+// A document's link to a share must not make the system connect to it; a
+// path the user gave is read whatever its form. On Linux "//x" names "/x",
+// so the granted form reads the real file.
+TEST(ReadFile, NetworkPathsOnlyWhenTheUserGaveThem) {
+  TempFolder folder;
+  const auto local = folder.write("doc.md", "shared");
+  const std::string refused =
+      "Network paths are opened only when picked, dropped or given on the command line";
+  for (const std::string path : {"//host/share/a.md", "\\\\host\\share\\a.md",
+                                 "\\\\?\\UNC\\host\\share\\a.md", "/\\host/a.md", "/" + local}) {
+    const auto reply = read_file(path);
+    EXPECT_FALSE(reply.ok) << path;
+    EXPECT_EQ(reply.body, refused) << path;
+  }
+  quillmere::host::grant_user_path("/" + local);
+  const auto granted = read_file("/" + local);
+  EXPECT_TRUE(granted.ok) << granted.body;
+  EXPECT_EQ(granted.body, "\"shared\"");
+  EXPECT_TRUE(read_file(local).ok) << "a local path needs no grant";
 }
 
 TEST(ReadFile, RelativePathAgainstTheCurrentFolder) {

@@ -84,6 +84,9 @@ TEST_F(LocalFiles, ServesImagesAndRefusesEverythingElse) {
       {url_path("missing.png"), 404, "text/plain", ""},
       {url_path("folder.png"), 404, "text/plain", ""},
       {"/" + encode("pictures/pic.png"), 403, "text/plain", ""},
+      // Served as "/x" on Linux, a share on Windows: never.
+      {"/" + encode("/" + (folder_ / "pic.png").string()), 403, "text/plain", ""},
+      {"/" + encode("\\\\host\\share\\pic.png"), 403, "text/plain", ""},
       {"/" + encode("C:/pictures/pic.png"), 403, "text/plain", ""},
       {"/%2Ftmp%2Fbad%ZZ.png", 403, "text/plain", ""},
       {"/%2Ftmp%2Fa%00.png", 403, "text/plain", ""},

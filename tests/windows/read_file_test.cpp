@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "commands/read_file.h"
+#include "host/user_paths.h"
 #include "platform/os_error.h"
 #include "platform/read_file.h"
 #include "temp_folder.h"
@@ -114,6 +115,27 @@ TEST_CASE(read_refuses_pipes_devices_and_files_over_the_limit) {
   CHECK(!reply.ok);
   CHECK_EQ(reply.body,
            std::string("File is too large: 67108865 bytes; the limit is 67108864 bytes (64 MiB)"));
+}
+
+// A share named by a document would be reached with the user's credentials:
+// refused unread. The user's own path, in any form, is read.
+TEST_CASE(read_refuses_network_paths_the_user_did_not_give) {
+  using quillmere_lib::commands::read_file;
+  const std::string refused =
+      "Network paths are opened only when picked, dropped or given on the command line";
+  for (const char* path : {"\\\\host\\share\\a.md", "//host/share/a.md",
+                           "\\\\?\\UNC\\host\\share\\a.md", "\\/host/share/a.md"}) {
+    const auto reply = read_file(path);
+    CHECK(!reply.ok);
+    CHECK_EQ(reply.body, refused);
+  }
+  wintest::TempFolder folder;
+  folder.write(L"doc.md", "mine");
+  const std::string long_form = "\\\\?\\" + folder.text(L"doc.md");
+  CHECK_EQ(read_file(long_form).body, refused);
+  quillmere::host::grant_user_path(long_form);
+  CHECK_EQ(read_file(long_form).body, std::string("\"mine\""));
+  CHECK_EQ(read_file(folder.text(L"doc.md")).body, std::string("\"mine\""));
 }
 
 TEST_CASE(read_shares_with_writers_but_not_with_exclusive_holders) {

@@ -12,7 +12,7 @@ import {
 } from './documents';
 import { handleKeyDown } from './keyboard';
 import { Sidebar, TabBar, Toolbar, WelcomeScreen } from './layout';
-import { DocumentView, SearchBar } from './view';
+import { DocumentFailureBoundary, DocumentView, SearchBar } from './view';
 import { SetDefaultPrompt } from './dialogs';
 
 const SEPARATOR = 'w-px h-5 bg-[var(--border-color)] shrink-0';
@@ -73,7 +73,13 @@ export default function AppRoot() {
         <main className="flex-1 relative overflow-hidden flex flex-col">
           {searchVisible && <SearchBar />}
           <div className="flex-1 overflow-y-auto w-full relative">
-            {activeTabId !== null ? <DocumentView /> : <WelcomeScreen loadFile={loadFile} />}
+            {activeTabId !== null ? (
+              <DocumentFailureBoundary>
+                <DocumentView />
+              </DocumentFailureBoundary>
+            ) : (
+              <WelcomeScreen loadFile={loadFile} />
+            )}
           </div>
         </main>
       </div>

@@ -8,11 +8,13 @@ import { scrollToCurrentMatch, syncSearchMatches } from './searchBookkeeping';
 import { handleLinkClick } from './linkClicks';
 import { resolveLocalImages } from './localImages';
 import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
+import RenderFailure from './RenderFailure';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
 
 export default function DocumentView() {
   const renderedHTML = useAppStore((state) => selectActiveTab(state).renderedHTML);
+  const renderFailure = useAppStore((state) => selectActiveTab(state).renderFailure);
   const searchQuery = useAppStore((state) => state.searchQuery);
   const currentMatch = useAppStore((state) => state.currentMatch);
   const theme = useAppStore((state) => state.theme);
@@ -78,6 +80,7 @@ export default function DocumentView() {
 
   return (
     <div className="p-8 max-w-4xl mx-auto pb-32">
+      {renderFailure !== undefined && <RenderFailure message={renderFailure} />}
       <div ref={contentRef} className="markdown-body" dangerouslySetInnerHTML={innerHTML} />
     </div>
   );

@@ -11,7 +11,7 @@ import {
   watchActiveTab,
 } from './documents';
 import { handleKeyDown } from './keyboard';
-import { Sidebar, TabBar, Toolbar, WelcomeScreen } from './layout';
+import { OpenFailureNotice, Sidebar, TabBar, Toolbar, WelcomeScreen } from './layout';
 import { DocumentFailureBoundary, DocumentView, SearchBar } from './view';
 import { SetDefaultPrompt } from './dialogs';
 
@@ -83,6 +83,7 @@ export default function AppRoot() {
           </div>
         </main>
       </div>
+      <OpenFailureNotice />
       {showSetDefault && <SetDefaultPrompt onClose={closeSetDefaultPrompt} />}
     </div>
   );

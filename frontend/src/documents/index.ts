@@ -3,3 +3,4 @@ export { openInitialFile, subscribeDocumentEvents, watchActiveTab } from './docu
 export { isMarkdownPath } from './isMarkdownPath';
 export { useMarkdownRenderer } from './useMarkdownRenderer';
 export { failureMessage } from './failureMessage';
+export { useOpenFailure } from './openFailure';

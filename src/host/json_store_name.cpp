@@ -23,8 +23,8 @@ bool is_device_name(std::string_view stem) {
 // Separators of both systems, the drive and stream colon, the characters no
 // Windows file name may hold, and control characters.
 bool is_forbidden(unsigned char c) {
-  return c < 0x20 || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+  return c < 0x20 ||
+         std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace

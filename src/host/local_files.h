@@ -22,8 +22,8 @@ struct LocalFileResponse {
   std::vector<std::pair<std::string, std::string>> headers;  // extra response headers
 };
 
-// Reads the file: call it off the main thread. `encoded_path` is the request URL's path after the host name, with or without
-// its leading "/" (for quillmere://localfile/%2Fhome%2Fa.png either
+// Reads the file: call it off the main thread. `encoded_path` is the request URL's path after the
+// host name, with or without its leading "/" (for quillmere://localfile/%2Fhome%2Fa.png either
 // "/%2Fhome%2Fa.png" or "%2Fhome%2Fa.png"), query and fragment removed.
 LocalFileResponse serve_local_file(std::string_view encoded_path);
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "commands/read_file.h"
 #include "commands_temp_folder.h"
@@ -118,8 +119,9 @@ TEST(ReadFile, NetworkPathsOnlyWhenTheUserGaveThem) {
   const auto local = folder.write("doc.md", "shared");
   const std::string refused =
       "Network paths are opened only when picked, dropped or given on the command line";
-  for (const std::string path : {"//host/share/a.md", "\\\\host\\share\\a.md",
-                                 "\\\\?\\UNC\\host\\share\\a.md", "/\\host/a.md", "/" + local}) {
+  for (const std::string& path :
+       std::vector<std::string>{"//host/share/a.md", "\\\\host\\share\\a.md",
+                                "\\\\?\\UNC\\host\\share\\a.md", "/\\host/a.md", "/" + local}) {
     const auto reply = read_file(path);
     EXPECT_FALSE(reply.ok) << path;
     EXPECT_EQ(reply.body, refused) << path;

@@ -25,7 +25,8 @@ TEST(NetworkPath, TwoLeadingSeparatorsInAnyMix) {
       {"/", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(quillmere::platform::is_network_path(c.path), c.network) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(quillmere::platform::is_network_path(c.path), c.network) << c.path;
 }
 
 }  // namespace

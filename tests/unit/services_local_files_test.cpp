@@ -104,9 +104,18 @@ TEST_F(LocalFiles, ServesImagesAndRefusesEverythingElse) {
 }
 
 TEST(ImageSignature, EachTypeByItsLeadingBytes) {
-  const std::string avif("\0\0\0\x1C" "ftypavif\0\0\0\0avifmif1miaf", 28);
-  const std::string avif_compatible("\0\0\0\x18" "ftypmif1\0\0\0\0avifmiaf", 24);
-  const std::string heic("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24);
+  const std::string avif(
+      "\0\0\0\x1C"
+      "ftypavif\0\0\0\0avifmif1miaf",
+      28);
+  const std::string avif_compatible(
+      "\0\0\0\x18"
+      "ftypmif1\0\0\0\0avifmiaf",
+      24);
+  const std::string heic(
+      "\0\0\0\x18"
+      "ftypheic\0\0\0\0mif1heic",
+      24);
   const struct {
     std::string_view type;
     std::string bytes;
@@ -130,7 +139,8 @@ TEST(ImageSignature, EachTypeByItsLeadingBytes) {
       {"image/svg+xml", "<svg/>", true},
       {"image/svg+xml",
        "\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- made by hand -->\n"
-       "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'x.dtd'>\n<svg:svg xmlns:svg='s'></svg:svg>\n",
+       "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'x.dtd'>\n<svg:svg "
+       "xmlns:svg='s'></svg:svg>\n",
        true},
       {"image/svg+xml", "<svgx/>", false},
       {"image/svg+xml", "svg", false},

@@ -94,8 +94,8 @@ TEST_CASE(read_failures_answer_the_page_texts) {
 TEST_CASE(read_refuses_pipes_devices_and_files_over_the_limit) {
   using quillmere_lib::commands::read_file;
   const wchar_t* pipe_name = L"\\\\.\\pipe\\quillmere-read-test";
-  HANDLE pipe = ::CreateNamedPipeW(pipe_name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0,
-                                   nullptr);
+  HANDLE pipe =
+      ::CreateNamedPipeW(pipe_name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
   REQUIRE(pipe != INVALID_HANDLE_VALUE);
   CHECK_EQ(read_file("\\\\.\\pipe\\quillmere-read-test").body, std::string("Not a regular file"));
   ::CloseHandle(pipe);

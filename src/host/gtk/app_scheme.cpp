@@ -71,9 +71,8 @@ void serve_local_file_off_main_thread(WebKitURISchemeRequest* request, std::stri
         delete response;
       },
       nullptr);
-  g_task_set_task_data(
-      task, new std::string(std::move(encoded_path)),
-      [](gpointer path) { delete static_cast<std::string*>(path); });
+  g_task_set_task_data(task, new std::string(std::move(encoded_path)),
+                       [](gpointer path) { delete static_cast<std::string*>(path); });
   g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer path, GCancellable*) {
     g_task_return_pointer(
         running, new LocalFileResponse(serve_local_file(*static_cast<std::string*>(path))),

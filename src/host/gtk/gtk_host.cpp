@@ -129,7 +129,6 @@ void GtkHost::open_window() {
     webkit_user_script_unref(user_script);
   }
 
-
   const bool automation = automation_requested();
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                             "user-content-manager", content_,

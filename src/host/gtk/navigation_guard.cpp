@@ -29,8 +29,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   }
 }
 
-gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision,
-                WebKitPolicyDecisionType type, gpointer) {
+gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                gpointer) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       // Also asked for every frame inside the page: a frame on any other

@@ -16,8 +16,8 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
   static const char* const kAppPages[] = {"quillmere://app/*", nullptr};
   const std::string text(source);
   WebKitUserScript* script = webkit_user_script_new_for_world(
-      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      world, kAppPages, nullptr);
+      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, kAppPages, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -50,7 +50,7 @@ ScriptBridge::ScriptBridge(WebKitUserContentManager* content, MainThreadQueue& q
 ScriptBridge::~ScriptBridge() {
   g_signal_handler_disconnect(content_, handler_id_);
   webkit_user_content_manager_unregister_script_message_handler_in_world(content_, kHandlerName,
-                                                                kBridgeWorld);
+                                                                         kBridgeWorld);
   g_object_unref(content_);
 }
 

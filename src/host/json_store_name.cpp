@@ -38,7 +38,7 @@ std::optional<std::filesystem::path> resolve_store_name(const std::filesystem::p
   }
   const std::string_view stem = name.substr(0, name.size() - kSuffix.size());
   // "..json" and the like: no climbing, not even in appearance.
-  if (stem.find("..") != std::string_view::npos || is_device_name(stem)) return std::nullopt;
+  if (name.find("..") != std::string_view::npos || is_device_name(stem)) return std::nullopt;
   return folder / std::string(name);
 }
 

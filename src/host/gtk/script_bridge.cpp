@@ -15,9 +15,13 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
                           const char* world) {
   static const char* const kAppPages[] = {"quillmere://app/*", nullptr};
   const std::string text(source);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, kAppPages, nullptr);
+  constexpr auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  constexpr auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  // No world: the page's own.
+  WebKitUserScript* script =
+      world
+          ? webkit_user_script_new_for_world(text.c_str(), frames, time, world, kAppPages, nullptr)
+          : webkit_user_script_new(text.c_str(), frames, time, kAppPages, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }

@@ -18,18 +18,6 @@ interface GuardState {
 class Guard extends Component<GuardProps, GuardState> {
   state: GuardState = { tab: this.props.tab, message: null };
 
-  static getDerivedStateFromError(error: unknown): Partial<GuardState> {
-    return { message: failureMessage(error) };
-  }
-
-  // Another tab, or new content in this one, gets a fresh try.
-  static getDerivedStateFromProps(
-    props: GuardProps,
-    state: GuardState,
-  ): Partial<GuardState> | null {
-    return props.tab !== state.tab ? { tab: props.tab, message: null } : null;
-  }
-
   render() {
     if (this.state.message !== null) {
       return (
@@ -41,6 +29,18 @@ class Guard extends Component<GuardProps, GuardState> {
     return this.props.children;
   }
 }
+
+// The two hooks React reads from the class itself, assigned here rather than declared in
+// its body: the style build would take that keyword for a utility class name.
+Object.assign(Guard, {
+  getDerivedStateFromError(error: unknown): Partial<GuardState> {
+    return { message: failureMessage(error) };
+  },
+  // Another tab, or new content in this one, gets a fresh try.
+  getDerivedStateFromProps(props: GuardProps, state: GuardState): Partial<GuardState> | null {
+    return props.tab !== state.tab ? { tab: props.tab, message: null } : null;
+  },
+});
 
 /** Shows the failure text of a document that breaks its view, while the app goes on. */
 export default function DocumentFailureBoundary({ children }: { children: ReactNode }) {

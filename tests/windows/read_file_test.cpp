@@ -97,6 +97,8 @@ TEST_CASE(read_refuses_pipes_devices_and_files_over_the_limit) {
   HANDLE pipe =
       ::CreateNamedPipeW(pipe_name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
   REQUIRE(pipe != INVALID_HANDLE_VALUE);
+  // Given by the user, or the network-path rule would refuse it first.
+  quillmere::host::grant_user_path("\\\\.\\pipe\\quillmere-read-test");
   CHECK_EQ(read_file("\\\\.\\pipe\\quillmere-read-test").body, std::string("Not a regular file"));
   ::CloseHandle(pipe);
   CHECK_EQ(read_file("NUL").body, std::string("Not a regular file"));

@@ -11,8 +11,8 @@ import {
   watchActiveTab,
 } from './documents';
 import { handleKeyDown } from './keyboard';
-import { Sidebar, TabBar, Toolbar, WelcomeScreen } from './layout';
-import { DocumentView, SearchBar, focusSearchField } from './view';
+import { OpenFailureNotice, Sidebar, TabBar, Toolbar, WelcomeScreen } from './layout';
+import { DocumentFailureBoundary, DocumentView, SearchBar, focusSearchField } from './view';
 import { SetDefaultPrompt } from './dialogs';
 
 const SEPARATOR = 'w-px h-5 bg-[var(--border-color)] shrink-0';
@@ -74,10 +74,17 @@ export default function AppRoot() {
         <main className="flex-1 relative overflow-hidden flex flex-col">
           {searchVisible && <SearchBar />}
           <div className="flex-1 overflow-y-auto w-full relative">
-            {activeTabId !== null ? <DocumentView /> : <WelcomeScreen loadFile={loadFile} />}
+            {activeTabId !== null ? (
+              <DocumentFailureBoundary>
+                <DocumentView />
+              </DocumentFailureBoundary>
+            ) : (
+              <WelcomeScreen loadFile={loadFile} />
+            )}
           </div>
         </main>
       </div>
+      <OpenFailureNotice />
       {showSetDefault && <SetDefaultPrompt onClose={closeSetDefaultPrompt} />}
     </div>
   );

@@ -4,6 +4,7 @@
 #include "commands/opened_file.h"
 #include "commands/picked_file_channel.h"
 #include "host/dialog_service.h"
+#include "host/user_paths.h"
 #include "platform/read_file.h"
 #include "platform/utf8.h"
 
@@ -31,6 +32,7 @@ CommandReply open_file_dialog(quillmere::host::ApplicationHandle& app) {
 
   OpenedFile file;
   file.path = quillmere::platform::to_valid_utf8(*picked);
+  quillmere::host::grant_user_path(file.path);
   // The text, not the raw bytes, names the file read: a path that needed
   // replacing names no file, and its content stays empty.
   auto text = quillmere::platform::read_whole_file(file.path);

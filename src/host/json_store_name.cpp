@@ -1,26 +1,45 @@
 #include "host/json_store_name.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
 
 namespace quillmere::host {
+namespace {
+
+// Names Windows gives to devices in every folder ("NUL.json" is the null
+// device, not a file).
+bool is_device_name(std::string_view stem) {
+  static constexpr std::array<std::string_view, 4> plain = {"con", "prn", "aux", "nul"};
+  std::string lower(stem);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (std::find(plain.begin(), plain.end(), lower) != plain.end()) return true;
+  return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
+         lower[3] >= '0' && lower[3] <= '9';
+}
+
+// Separators of both systems, the drive and stream colon, the characters no
+// Windows file name may hold, and control characters.
+bool is_forbidden(unsigned char c) {
+  return c < 0x20 ||
+         std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> resolve_store_name(const std::filesystem::path& folder,
                                                         std::string_view name) {
-  namespace fs = std::filesystem;
-  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
-  const fs::path relative{std::string(name)};
-  if (relative.has_root_name() || relative.has_root_directory()) return std::nullopt;
-  // Both separators count on every system, so a name that climbs out on
-  // Windows is refused here too.
-  std::string_view rest = name;
-  while (true) {
-    const auto cut = rest.find_first_of("/\\");
-    if (rest.substr(0, cut) == "..") return std::nullopt;
-    if (cut == std::string_view::npos) break;
-    rest.remove_prefix(cut + 1);
+  constexpr std::string_view kSuffix = ".json";
+  if (!name.ends_with(kSuffix) || name.size() == kSuffix.size()) return std::nullopt;
+  if (std::any_of(name.begin(), name.end(), [](char c) { return is_forbidden(c); })) {
+    return std::nullopt;
   }
-  if (rest.empty() || rest == ".") return std::nullopt;  // names a folder, not a file
-  return (folder / relative).lexically_normal();
+  const std::string_view stem = name.substr(0, name.size() - kSuffix.size());
+  // "..json" and the like: no climbing, not even in appearance.
+  if (name.find("..") != std::string_view::npos || is_device_name(stem)) return std::nullopt;
+  return folder / std::string(name);
 }
 
 }  // namespace quillmere::host

@@ -6,8 +6,11 @@
 
 namespace quillmere::host {
 
-// `name` inside `folder`, or nothing when the name is empty, absolute (or has a
-// drive), or has a ".." part: the page must not choose where files are written.
+// `name` directly inside `folder`, or nothing unless the name is a plain file
+// name ending in ".json": no separator, drive, "..", device name or
+// character Windows refuses. The page must not choose where files are
+// written, nor name any other file of the folder (the web view's own data
+// folder among them).
 std::optional<std::filesystem::path> resolve_store_name(const std::filesystem::path& folder,
                                                         std::string_view name);
 

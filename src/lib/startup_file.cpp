@@ -5,6 +5,7 @@
 #include "commands/markdown_suffixes.h"
 #include "commands/states.h"
 #include "host/json_text.h"
+#include "host/user_paths.h"
 #include "platform/utf8.h"
 
 namespace quillmere_lib {
@@ -26,6 +27,7 @@ void capture_initial_file(quillmere::host::ApplicationHandle& app) {
   if (args.size() < 2 || !is_markdown_path(args[1])) return;
   auto& state = app.state<commands::InitialFileState>();
   std::string path = args[1];
+  quillmere::host::grant_user_path(path);
   std::lock_guard lock(state.mutex);
   state.path = std::move(path);
 }
@@ -36,6 +38,7 @@ void on_second_instance(quillmere::host::ApplicationHandle& app, std::vector<std
   // instance's own directory.
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (is_markdown_path(args[i])) {
+      quillmere::host::grant_user_path(args[i]);
       app.emit_event("file-association-open", quillmere::host::json::string(args[i]));
       break;
     }

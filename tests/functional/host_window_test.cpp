@@ -121,17 +121,43 @@ TEST_F(HostWindow, NeverLeavesItsOriginNorOpensASecondWindow) {
       << "a frame of another origin ran script";
   EXPECT_EQ(windows_of(app_->process().pid()).size(), 1u);
 
-  // A path on the page's own origin loads the page afresh.
-  // Navigating after the script has answered: an unload while the driver still waits for
-  // the answer is reported as a lost frame.
-  driver_->execute("setTimeout(() => { location.href = '/other.md'; }, 50); return null;");
-  EXPECT_TRUE(driver_->wait_until(
-      "return location.href === 'quillmere://app/other.md' && document.readyState === 'complete'"
-      " && document.getElementById('root') !== null",
-      10s));
+  // No second load, on the page's own origin either: it would drop the open tabs.
+  EXPECT_EQ(driver_->execute("window.__sameLoad = true; return true;"), true);
+  for (const char* target : {"/other.md", "quillmere://app/index.html", "quillmere://app/"}) {
+    driver_->execute("setTimeout(() => { location.href = arguments[0]; }, 50); return null;",
+                     {target});
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_EQ(driver_->execute("return window.__sameLoad === true"), true) << target;
+    EXPECT_EQ(driver_->url(), "quillmere://app/index.html") << target;
+  }
+  driver_->execute("setTimeout(() => location.reload(), 50); return null;");
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_EQ(driver_->execute("return window.__sameLoad === true"), true) << "reload";
+  // A jump within the page is no load.
+  driver_->execute("location.hash = 'part'; return null;");
+  EXPECT_TRUE(driver_->wait_until("return location.hash === '#part'", 5s));
+  EXPECT_EQ(driver_->execute("return window.__sameLoad === true"), true);
 
   driver_.reset();
   EXPECT_EQ(app_->close_and_wait(20s), 0) << app_->log();
+}
+
+// Script that runs inside a frame of the page, even one on the page's own
+// origin, finds no handler to post to; the top-level page still does.
+TEST_F(HostWindow, OnlyTheTopLevelPageReachesTheBridge) {
+  const auto framed = driver_->execute_async(R"(
+    const done = arguments[0];
+    const frame = document.createElement("iframe");
+    document.body.appendChild(frame);
+    const inner = frame.contentWindow.eval(
+      "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillmere");
+    if (!inner) { done("no handler"); return; }
+    inner.postMessage({ name: "read_file", args: { path: "/etc/hostname" } })
+      .then(done, e => done("rejected: " + e));
+  )");
+  EXPECT_EQ(framed, "no handler");
+  EXPECT_EQ(call({{"name", "nope"}, {"args", nlohmann::json::object()}}),
+            R"({"ok":false,"error":"Command nope not found"})");
 }
 
 TEST_F(HostWindow, WindowCloseFromThePageEndsTheProcessWithZero) {

@@ -2,11 +2,17 @@
 // carry the system's text.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "commands/read_file.h"
 #include "commands_temp_folder.h"
+#include "host/user_paths.h"
+#include "platform/read_file.h"
+#include "platform/read_file_errors.h"
 
 namespace {
 
@@ -59,6 +65,72 @@ TEST(ReadFile, FailureTexts) {
     EXPECT_FALSE(reply.ok) << c.what;
     EXPECT_EQ(reply.body, c.message) << c.what;
   }
+}
+
+// Without the type check a FIFO blocks the worker for good and /dev/zero
+// fills the memory; both must fail at once, unread.
+TEST(ReadFile, OnlyRegularFilesAreRead) {
+  TempFolder folder;
+  const auto fifo = folder.file("pipe.md");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto zero = folder.file("zero.md");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const auto sub = folder.file("folder.md");
+  std::filesystem::create_directory(sub);
+  const struct {
+    const char* what;
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"a FIFO", fifo, "Not a regular file"},
+      {"a link to /dev/zero", zero, "Not a regular file"},
+      {"a character device", "/dev/null", "Not a regular file"},
+      {"a folder named like a document", sub, "Is a directory (os error 21)"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = read_file(c.path);
+    EXPECT_FALSE(reply.ok) << c.what;
+    EXPECT_EQ(reply.body, c.message) << c.what;
+  }
+}
+
+TEST(ReadFile, DocumentsOverTheLimitAreRefusedUnread) {
+  using quillmere::platform::kMaxDocumentBytes;
+  TempFolder folder;
+  // Sparse: the sizes cost no disk space.
+  const auto at_limit = folder.write("limit.md", "");
+  std::filesystem::resize_file(at_limit, kMaxDocumentBytes);
+  const auto over = folder.write("over.md", "");
+  std::filesystem::resize_file(over, kMaxDocumentBytes + 1);
+
+  const auto reply = read_file(over);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, "File is too large: 67108865 bytes; the limit is 67108864 bytes (64 MiB)");
+  const auto whole = quillmere::platform::read_whole_file(at_limit);
+  ASSERT_TRUE(whole) << whole.error().text;
+  EXPECT_EQ(whole->size(), kMaxDocumentBytes);
+}
+
+// A document's link to a share must not make the system connect to it; a
+// path the user gave is read whatever its form. On Linux "//x" names "/x",
+// so the granted form reads the real file.
+TEST(ReadFile, NetworkPathsOnlyWhenTheUserGaveThem) {
+  TempFolder folder;
+  const auto local = folder.write("doc.md", "shared");
+  const std::string refused =
+      "Network paths are opened only when picked, dropped or given on the command line";
+  for (const std::string& path :
+       std::vector<std::string>{"//host/share/a.md", "\\\\host\\share\\a.md",
+                                "\\\\?\\UNC\\host\\share\\a.md", "/\\host/a.md", "/" + local}) {
+    const auto reply = read_file(path);
+    EXPECT_FALSE(reply.ok) << path;
+    EXPECT_EQ(reply.body, refused) << path;
+  }
+  quillmere::host::grant_user_path("/" + local);
+  const auto granted = read_file("/" + local);
+  EXPECT_TRUE(granted.ok) << granted.body;
+  EXPECT_EQ(granted.body, "\"shared\"");
+  EXPECT_TRUE(read_file(local).ok) << "a local path needs no grant";
 }
 
 TEST(ReadFile, RelativePathAgainstTheCurrentFolder) {

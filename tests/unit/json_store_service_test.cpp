@@ -129,8 +129,29 @@ TEST(JsonStoreService, ASaveThroughALinkedFileKeepsTheLink) {
 }
 
 TEST(JsonStoreService, RefusesNamesOutsideTheDataFolder) {
-  const char* refused[] = {
-      "", "/tmp/store.json", "../store.json", "a/../../store.json", "..\\store.json", "sub/", "."};
+  // Only plain "*.json" names directly in the data folder: the store must not
+  // write into the web view's data or any other file.
+  const char* refused[] = {"",
+                           "/tmp/store.json",
+                           "../store.json",
+                           "a/../../store.json",
+                           "..\\store.json",
+                           "sub/",
+                           ".",
+                           "sub/store.json",
+                           "sub\\store.json",
+                           "webview/store.json",
+                           "webview",
+                           "EBWebView\\Local State",
+                           "store.txt",
+                           "store.JSON",
+                           ".json",
+                           "..json",
+                           "C:store.json",
+                           "store.json:stream.json",
+                           "NUL.json",
+                           "com1.json",
+                           "a\tb.json"};
   StoreFolder folder;
   auto service = folder.service();
   for (const char* name : refused) {

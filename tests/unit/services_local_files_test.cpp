@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/image_signature.h"
 #include "host/local_files.h"
 
 namespace quillmere::host {
@@ -36,11 +37,19 @@ class LocalFiles : public ::testing::Test {
         (std::filesystem::temp_directory_path() / "quillmere-local-XXXXXX").string();
     folder_ = ::mkdtemp(pattern.data());
     write("pic.png", "\x89PNG\r\n\x1a\nbytes");
-    write("Über Bild.JPG", "jpeg bytes");
+    write("Über Bild.JPG", "\xFF\xD8\xFF\xE0jpeg");
     write("drawing.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
     write("notes.md", "# secret");
     std::filesystem::create_directory(folder_ / "folder.png");
     std::filesystem::create_symlink(folder_ / "notes.md", folder_ / "disguised.png");
+    // Named like images, but not images.
+    std::filesystem::create_hard_link(folder_ / "notes.md", folder_ / "hard.png");
+    write("text.gif", "GIF? no, text");
+    write("page.svg", "<html><body>not a drawing</body></html>");
+    write("cut.svg", "<svg xmlns='http://www.w3.org/2000/svg'");
+    write("entities.svg", "<!DOCTYPE svg [<!ENTITY a 'aaaa'>]><svg>&a;</svg>");
+    write("huge.png", "\x89PNG\r\n\x1a\n");
+    std::filesystem::resize_file(folder_ / "huge.png", kMaxLocalImageBytes + 1);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   void write(const std::string& name, const std::string& bytes) {
@@ -62,13 +71,22 @@ TEST_F(LocalFiles, ServesImagesAndRefusesEverythingElse) {
   } cases[] = {
       {url_path("pic.png"), 200, "image/png", "\x89PNG\r\n\x1a\nbytes"},
       {url_path("pic.png").substr(1), 200, "image/png", "\x89PNG\r\n\x1a\nbytes"},
-      {url_path("Über Bild.JPG"), 200, "image/jpeg", "jpeg bytes"},
+      {url_path("Über Bild.JPG"), 200, "image/jpeg", "\xFF\xD8\xFF\xE0jpeg"},
       {url_path("drawing.svg"), 200, "image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg'/>"},
       {url_path("notes.md"), 403, "text/plain", ""},
       {url_path("disguised.png"), 403, "text/plain", ""},
+      {url_path("hard.png"), 403, "text/plain", ""},
+      {url_path("text.gif"), 403, "text/plain", ""},
+      {url_path("page.svg"), 403, "text/plain", ""},
+      {url_path("cut.svg"), 403, "text/plain", ""},
+      {url_path("entities.svg"), 403, "text/plain", ""},
+      {url_path("huge.png"), 403, "text/plain", ""},
       {url_path("missing.png"), 404, "text/plain", ""},
       {url_path("folder.png"), 404, "text/plain", ""},
       {"/" + encode("pictures/pic.png"), 403, "text/plain", ""},
+      // Served as "/x" on Linux, a share on Windows: never.
+      {"/" + encode("/" + (folder_ / "pic.png").string()), 403, "text/plain", ""},
+      {"/" + encode("\\\\host\\share\\pic.png"), 403, "text/plain", ""},
       {"/" + encode("C:/pictures/pic.png"), 403, "text/plain", ""},
       {"/%2Ftmp%2Fbad%ZZ.png", 403, "text/plain", ""},
       {"/%2Ftmp%2Fa%00.png", 403, "text/plain", ""},
@@ -82,6 +100,55 @@ TEST_F(LocalFiles, ServesImagesAndRefusesEverythingElse) {
     if (c.status == 200) {
       EXPECT_EQ(response.body, c.body);
     }
+  }
+}
+
+TEST(ImageSignature, EachTypeByItsLeadingBytes) {
+  const std::string avif(
+      "\0\0\0\x1C"
+      "ftypavif\0\0\0\0avifmif1miaf",
+      28);
+  const std::string avif_compatible(
+      "\0\0\0\x18"
+      "ftypmif1\0\0\0\0avifmiaf",
+      24);
+  const std::string heic(
+      "\0\0\0\x18"
+      "ftypheic\0\0\0\0mif1heic",
+      24);
+  const struct {
+    std::string_view type;
+    std::string bytes;
+    bool matches;
+  } cases[] = {
+      {"image/png", "\x89PNG\r\n\x1a\n", true},
+      {"image/png", "PNG", false},
+      {"image/jpeg", "\xFF\xD8\xFF\xDB", true},
+      {"image/jpeg", "\xFF\xD8", false},
+      {"image/gif", "GIF89a...", true},
+      {"image/gif", "GIF87a...", true},
+      {"image/gif", "GIF90a...", false},
+      {"image/webp", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), true},
+      {"image/webp", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), false},
+      {"image/bmp", "BM\x3e\0", true},
+      {"image/x-icon", std::string("\0\0\1\0\1\0", 6), true},
+      {"image/x-icon", std::string("\0\0\2\0\1\0", 6), false},
+      {"image/avif", avif, true},
+      {"image/avif", avif_compatible, true},
+      {"image/avif", heic, false},
+      {"image/svg+xml", "<svg/>", true},
+      {"image/svg+xml",
+       "\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- made by hand -->\n"
+       "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'x.dtd'>\n<svg:svg "
+       "xmlns:svg='s'></svg:svg>\n",
+       true},
+      {"image/svg+xml", "<svgx/>", false},
+      {"image/svg+xml", "svg", false},
+      {"image/svg+xml", "", false},
+      {"image/png", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(matches_image_type(c.type, c.bytes), c.matches) << c.type << ": " << c.bytes;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "commands/read_file.h"
+#include "host/user_paths.h"
 #include "platform/os_error.h"
 #include "platform/read_file.h"
 #include "temp_folder.h"
@@ -87,6 +88,56 @@ TEST_CASE(read_failures_answer_the_page_texts) {
     CHECK(!reply.ok);
     CHECK_EQ(reply.body, row.answer);
   }
+}
+
+// A pipe would block the worker and a device never ends: both fail unread.
+TEST_CASE(read_refuses_pipes_devices_and_files_over_the_limit) {
+  using quillmere_lib::commands::read_file;
+  const wchar_t* pipe_name = L"\\\\.\\pipe\\quillmere-read-test";
+  HANDLE pipe =
+      ::CreateNamedPipeW(pipe_name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+  REQUIRE(pipe != INVALID_HANDLE_VALUE);
+  // Given by the user, or the network-path rule would refuse it first.
+  quillmere::host::grant_user_path("\\\\.\\pipe\\quillmere-read-test");
+  CHECK_EQ(read_file("\\\\.\\pipe\\quillmere-read-test").body, std::string("Not a regular file"));
+  ::CloseHandle(pipe);
+  CHECK_EQ(read_file("NUL").body, std::string("Not a regular file"));
+
+  wintest::TempFolder folder;
+  folder.write(L"over.md", "");
+  HANDLE file = ::CreateFileW((folder.path() / L"over.md").c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  REQUIRE(file != INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size{};
+  size.QuadPart = (64 << 20) + 1;
+  CHECK(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+  CHECK(::SetEndOfFile(file));
+  ::CloseHandle(file);
+  const auto reply = read_file(folder.text(L"over.md"));
+  CHECK(!reply.ok);
+  CHECK_EQ(reply.body,
+           std::string("File is too large: 67108865 bytes; the limit is 67108864 bytes (64 MiB)"));
+}
+
+// A share named by a document would be reached with the user's credentials:
+// refused unread. The user's own path, in any form, is read.
+TEST_CASE(read_refuses_network_paths_the_user_did_not_give) {
+  using quillmere_lib::commands::read_file;
+  const std::string refused =
+      "Network paths are opened only when picked, dropped or given on the command line";
+  for (const char* path : {"\\\\host\\share\\a.md", "//host/share/a.md",
+                           "\\\\?\\UNC\\host\\share\\a.md", "\\/host/share/a.md"}) {
+    const auto reply = read_file(path);
+    CHECK(!reply.ok);
+    CHECK_EQ(reply.body, refused);
+  }
+  wintest::TempFolder folder;
+  folder.write(L"doc.md", "mine");
+  const std::string long_form = "\\\\?\\" + folder.text(L"doc.md");
+  CHECK_EQ(read_file(long_form).body, refused);
+  quillmere::host::grant_user_path(long_form);
+  CHECK_EQ(read_file(long_form).body, std::string("\"mine\""));
+  CHECK_EQ(read_file(folder.text(L"doc.md")).body, std::string("\"mine\""));
 }
 
 TEST_CASE(read_shares_with_writers_but_not_with_exclusive_holders) {

@@ -5,6 +5,7 @@ import { installFakeNative, type FakeNative } from '../testing';
 import { initialAppFields, useAppStore } from '../store';
 import AppRoot from '../AppRoot';
 import { loadFile } from './loadFile';
+import { useOpenFailure } from './openFailure';
 
 // The document commands in the order the page issued them, against a fake native side.
 const DOCUMENT_COMMANDS = ['read_file', 'unwatch_file', 'watch_file'];
@@ -112,6 +113,35 @@ describe('the native calls of each way of opening and switching', () => {
       'Failed to load file',
       'No such file or directory (os error 2)',
     );
+  });
+
+  it('shows a failed open in a notice that the user dismisses', async () => {
+    useOpenFailure.getState().dismiss();
+    await mount();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    files['/d/notes.md'] = '';
+    fake.on('read_file', ({ path }) => {
+      if (path === '/d/notes.md') throw 'stream did not contain valid UTF-8';
+      throw 'No such file or directory (os error 2)';
+    });
+    const notice = () => document.querySelector('.open-failure-notice');
+    expect(notice()).toBeNull();
+    await loadFile('/d/notes.md');
+    await settle();
+    expect(notice()?.textContent).toBe(
+      'Could not open notes.md: stream did not contain valid UTF-8',
+    );
+    expect(notice()?.classList.contains('no-print')).toBe(true);
+    expect(document.querySelector('[role="dialog"]')).toBeNull();
+    // A later failure replaces the text; the button takes the notice away.
+    await loadFile('C:\\docs\\gone.md');
+    await settle();
+    expect(notice()?.textContent).toBe(
+      'Could not open gone.md: No such file or directory (os error 2)',
+    );
+    notice()!.querySelector('button')!.click();
+    await settle();
+    expect(notice()).toBeNull();
   });
 
   it('a failed watch keeps the new tab and its recent entry, and is logged', async () => {

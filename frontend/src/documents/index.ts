@@ -2,3 +2,5 @@ export { loadFile, handleOpenFile } from './loadFile';
 export { openInitialFile, subscribeDocumentEvents, watchActiveTab } from './documentEvents';
 export { isMarkdownPath } from './isMarkdownPath';
 export { useMarkdownRenderer } from './useMarkdownRenderer';
+export { failureMessage } from './failureMessage';
+export { useOpenFailure } from './openFailure';

@@ -1,11 +1,12 @@
 import { NativeCommands } from '../host';
 import { useAppStore } from '../store';
+import { reportOpenFailure } from './openFailure';
 
 /**
  * Opens a document by path, exactly as given: a tab that holds the path is activated,
  * otherwise the file is read into a new active tab and put at the front of the recent files.
  * Either way the file ends up watched. Failures are logged, never thrown: a failed read
- * changes nothing, so the active document stays watched.
+ * changes nothing, so the active document stays watched, and is shown in the window's notice.
  */
 export async function loadFile(path: string): Promise<void> {
   try {
@@ -16,7 +17,13 @@ export async function loadFile(path: string): Promise<void> {
       await NativeCommands.watchFile(path);
       return;
     }
-    const text = await NativeCommands.readFile(path);
+    let text: string;
+    try {
+      text = await NativeCommands.readFile(path);
+    } catch (error) {
+      reportOpenFailure(path, error);
+      throw error;
+    }
     await NativeCommands.unwatchFile();
     // Another open of this path (a double click on a link, a drop beside a later launch) may
     // have added its tab while this one waited: show that tab rather than a second copy.

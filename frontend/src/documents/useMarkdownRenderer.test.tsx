@@ -11,9 +11,19 @@ const pending: {
   resolve: (rendered: RenderedDocument) => void;
   reject: (e: unknown) => void;
 }[] = [];
+// Set to make the next run throw before it returns a promise.
+let throwOnce: Error | null = null;
 vi.mock('../pipeline', () => ({
-  renderMarkdown: (text: string) =>
-    new Promise<RenderedDocument>((resolve, reject) => pending.push({ text, resolve, reject })),
+  renderMarkdown: (text: string) => {
+    if (throwOnce !== null) {
+      const error = throwOnce;
+      throwOnce = null;
+      throw error;
+    }
+    return new Promise<RenderedDocument>((resolve, reject) =>
+      pending.push({ text, resolve, reject }),
+    );
+  },
 }));
 
 const { useMarkdownRenderer } = await import('./useMarkdownRenderer');
@@ -89,6 +99,29 @@ describe('useMarkdownRenderer', () => {
     await act(async () => pending[1].reject(failure));
     expect(error).toHaveBeenCalledWith('Failed to process markdown', failure);
     expect(active().renderedHTML).toBe('<p>one</p>');
+    expect(active().renderFailure).toBe('boom');
+    // The next text that renders takes the failure away.
+    await act(async () => store().updateActiveTab({ rawMarkdown: 'three' }));
+    await finish(2, '<p>three</p>');
+    expect(active().renderFailure).toBeUndefined();
+  });
+
+  it('marks the failed tab alone, also when the pipeline throws at once', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    await act(async () => void store().addTab('/a.md', 'fine'));
+    await finish(0, '<p>fine</p>');
+    throwOnce = new RangeError('Maximum call stack size exceeded');
+    await act(async () => void store().addTab('/deep.md', '<div>'.repeat(20000)));
+    expect(error).toHaveBeenCalledWith('Failed to process markdown', expect.any(RangeError));
+    expect(active().renderFailure).toBe('Maximum call stack size exceeded');
+    expect(active().renderedHTML).toBe('');
+    await act(async () => void store().addTab('/b.md', '# B'));
+    await finish(1, '<p>B</p>');
+    expect(store().tabs.map((t) => [t.renderedHTML, t.renderFailure])).toEqual([
+      ['<p>fine</p>', undefined],
+      ['', 'Maximum call stack size exceeded'],
+      ['<p>B</p>', undefined],
+    ]);
   });
 
   it('starts no run when neither the text nor the tab changed', async () => {

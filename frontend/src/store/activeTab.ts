@@ -20,6 +20,7 @@ function projectTab(tab: Tab): TabProjection {
     rawMarkdown: tab.rawMarkdown,
     renderedHTML: tab.renderedHTML,
     headings: tab.headings,
+    renderFailure: tab.renderFailure,
   };
 }
 

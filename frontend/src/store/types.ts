@@ -10,6 +10,8 @@ export interface Tab {
   rawMarkdown: string;
   renderedHTML: string;
   headings: Heading[];
+  /** Why the text could not be rendered, shown in place of the document; absent otherwise. */
+  renderFailure?: string;
 }
 
 /** The active document's fields, derived from the active tab by `selectActiveTab`. */
@@ -18,10 +20,11 @@ export interface TabProjection {
   readonly rawMarkdown: string;
   readonly renderedHTML: string;
   readonly headings: readonly Heading[];
+  readonly renderFailure?: string;
 }
 
 /** The parts of a tab that change while it is open; its path never does. */
-export type TabContent = Pick<Tab, 'rawMarkdown' | 'renderedHTML' | 'headings'>;
+export type TabContent = Pick<Tab, 'rawMarkdown' | 'renderedHTML' | 'headings' | 'renderFailure'>;
 
 export interface AppFields {
   tabs: Tab[];

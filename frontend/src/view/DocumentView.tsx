@@ -11,11 +11,13 @@ import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
 import { useTabScrollPositions } from './tabScrollPositions';
 import { openDocumentAt, showPendingFragment } from './documentFragment';
 import { announceDocumentContent } from './documentContent';
+import RenderFailure from './RenderFailure';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
 
 export default function DocumentView() {
   const renderedHTML = useAppStore((state) => selectActiveTab(state).renderedHTML);
+  const renderFailure = useAppStore((state) => selectActiveTab(state).renderFailure);
   const searchQuery = useAppStore((state) => state.searchQuery);
   const currentMatch = useAppStore((state) => state.currentMatch);
   const theme = useAppStore((state) => state.theme);
@@ -92,6 +94,7 @@ export default function DocumentView() {
 
   return (
     <div className="p-8 max-w-4xl mx-auto pb-32">
+      {renderFailure !== undefined && <RenderFailure message={renderFailure} />}
       <div ref={contentRef} className="markdown-body" dangerouslySetInnerHTML={innerHTML} />
     </div>
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { localPathOf } from './documentPaths';
+import { localPathOf, namesNetworkAddress } from './documentPaths';
 
 describe('localPathOf', () => {
   it.each([
@@ -32,7 +32,31 @@ describe('localPathOf', () => {
     ['another scheme', 'blob:abc', '/u/doc.md'],
     ['a file URL of another host', 'file://server/share/a.png', '/u/doc.md'],
     ['a bare fragment', '#top', '/u/doc.md'],
+    ['a share', '\\\\host\\share\\a.png', null],
+    ['a share, percent-encoded', '%5C%5Chost%5Cshare%5Ca.png', '/u/doc.md'],
+    ['a share in long form', '\\\\?\\UNC\\host\\share\\a.png', null],
+    ['a share with forward slashes, encoded', '%2F%2Fhost/share/a.png', '/u/doc.md'],
+    ['a mixed share', '/\\host\\share\\a.md', '/u/doc.md'],
+    ['a file URL naming a share', 'file:////host/share/a.png', '/u/doc.md'],
+    ['a relative address in a document on a share', 'a.png', '\\\\host\\share\\doc.md'],
   ])('names no local file for %s', (_, address, documentPath) => {
     expect(localPathOf(address, documentPath)).toBeNull();
+  });
+});
+
+describe('namesNetworkAddress', () => {
+  it.each([
+    ['\\\\host\\share\\a.png', true],
+    ['//host/share/a.png', true],
+    ['%5C%5Chost%5Cshare%5Ca.png', true],
+    ['\\\\?\\UNC\\host\\share\\a.png', true],
+    ['file://host/share/a.png', true],
+    ['file:////host/share/a.png', true],
+    ['file:///C:/a.png', false],
+    ['C:\\a.png', false],
+    ['/srv/a.png', false],
+    ['pictures/a.png', false],
+  ])('%s: %s', (address, expected) => {
+    expect(namesNetworkAddress(address)).toBe(expected);
   });
 });

@@ -9,6 +9,24 @@ export function isAbsolutePath(path: string): boolean {
   return path.startsWith('/') || path.startsWith('\\') || DRIVE_PATH.test(path);
 }
 
+/**
+ * True for a path that names another machine: "\\host\share", "//host/share", "\\?\UNC\…"
+ * (two leading separators in any mix). Opening one on Windows connects to that machine with the
+ * user's credentials, so no address in a document may name one.
+ */
+export function isNetworkPath(path: string): boolean {
+  return /^[\\/]{2}/.test(path);
+}
+
+/** True when an address written in a document names another machine, by path or "file:" URL. */
+export function namesNetworkAddress(address: string): boolean {
+  if (isNetworkPath(percentDecode(address))) return true;
+  if (!/^file:/i.test(address)) return false;
+  const path = pathOfFileUrl(address);
+  // Null: a file URL of another host.
+  return path === null || isNetworkPath(path);
+}
+
 /** True when the address names a scheme of its own ("https:", "mailto:"), not a drive letter. */
 export function hasUrlScheme(address: string): boolean {
   return URL_SCHEME.test(address);
@@ -83,9 +101,15 @@ export function normalizePath(path: string, separator: '/' | '\\' = separatorOf(
 /**
  * The local path that an address in a document names: a "file:" URL, an absolute path, or a
  * path relative to the document's folder. Percent-escapes written by the Markdown pipeline are
- * undone. Null when the address is a web or other URL, or relative without a document.
+ * undone. Null when the address is a web or other URL, relative without a document, or names
+ * another machine (also relative to a document that lies on a share).
  */
 export function localPathOf(address: string, documentPath: string | null): string | null {
+  const path = resolvedPathOf(address, documentPath);
+  return path !== null && isNetworkPath(path) ? null : path;
+}
+
+function resolvedPathOf(address: string, documentPath: string | null): string | null {
   const fromFileUrl = pathOfFileUrl(address);
   if (fromFileUrl !== null) return fromFileUrl === '' ? null : normalizePath(fromFileUrl);
   if (hasUrlScheme(address) || address.startsWith('//')) return null;

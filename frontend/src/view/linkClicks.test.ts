@@ -82,6 +82,10 @@ describe('handleLinkClick', () => {
     ['an upper-case web scheme', 'HTTP://example.com', '/home/u/doc.md'],
     ['a script URL', 'javascript:alert(1)', '/home/u/doc.md'],
     ['a relative link with no document path', 'other.md', null],
+    ['a document on a share', '\\\\host\\share\\other.md', '/home/u/doc.md'],
+    ['a share, percent-encoded', '%5C%5Chost%5Cshare%5Cother.md', '/home/u/doc.md'],
+    ['a share in long form', '\\\\?\\UNC\\host\\share\\other.md', '/home/u/doc.md'],
+    ['a relative link in a document on a share', 'other.md', '\\\\host\\share\\doc.md'],
   ])('does nothing, and never navigates, for %s', (_, href, documentPath) => {
     const { prevented, actions } = clickLink(href, documentPath);
     expect(prevented).toBe(true);

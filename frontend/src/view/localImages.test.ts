@@ -42,3 +42,20 @@ it('warns about a source it cannot convert and goes on with the next', () => {
   ]);
   expect(warn).toHaveBeenCalledWith('Could not convert image src', 'bad.png');
 });
+
+it('takes the source away from images on another machine', () => {
+  const content = document.createElement('div');
+  const sources = [
+    '\\\\host\\share\\a.png',
+    '//host/share/a.png',
+    '%5C%5Chost%5Cshare%5Ca.png',
+    'file://host/share/a.png',
+    '\\\\?\\UNC\\host\\share\\a.png',
+  ];
+  content.innerHTML = sources.map((src) => `<img src="${src}">`).join('') + '<img src="a.png">';
+  resolveLocalImages(content, '/home/u/doc.md', convertFileSrc);
+  expect([...content.querySelectorAll('img')].map((img) => img.getAttribute('src'))).toEqual([
+    ...sources.map(() => null),
+    convertFileSrc('/home/u/a.png'),
+  ]);
+});

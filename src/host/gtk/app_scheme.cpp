@@ -58,6 +58,31 @@ std::string_view path_after(std::string_view url, std::string_view origin) {
   return url.substr(origin.size());
 }
 
+// Local images the page shows from the documents' folders. The file is read
+// on a worker thread, so a large one does not freeze the window; the request
+// is finished back on the main thread, where the task reports.
+void serve_local_file_off_main_thread(WebKitURISchemeRequest* request, std::string encoded_path) {
+  GTask* task = g_task_new(
+      request, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer) {
+        auto* response =
+            static_cast<LocalFileResponse*>(g_task_propagate_pointer(G_TASK(result), nullptr));
+        response->headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
+        finish(WEBKIT_URI_SCHEME_REQUEST(source), response->status, response->content_type,
+               std::move(response->body), response->headers);
+        delete response;
+      },
+      nullptr);
+  g_task_set_task_data(task, new std::string(std::move(encoded_path)),
+                       [](gpointer path) { delete static_cast<std::string*>(path); });
+  g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer path, GCancellable*) {
+    g_task_return_pointer(
+        running, new LocalFileResponse(serve_local_file(*static_cast<std::string*>(path))),
+        [](gpointer response) { delete static_cast<LocalFileResponse*>(response); });
+  });
+  g_object_unref(task);
+}
+
 void answer(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = *static_cast<const AssetTable*>(data);
   const std::string_view url = webkit_uri_scheme_request_get_uri(request);
@@ -76,11 +101,7 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   if (on_origin(kLocalFileOrigin)) {
-    // Local images the page shows from the documents' folders.
-    LocalFileResponse response = serve_local_file(path_after(url, kLocalFileOrigin));
-    response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
-    finish(request, response.status, response.content_type, std::move(response.body),
-           response.headers);
+    serve_local_file_off_main_thread(request, std::string(path_after(url, kLocalFileOrigin)));
     return;
   }
   finish(request, 404, "text/plain", "not found", {});

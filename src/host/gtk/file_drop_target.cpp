@@ -1,6 +1,7 @@
 #include "host/gtk/file_drop_target.h"
 
 #include "host/file_drop_payload.h"
+#include "host/user_paths.h"
 
 namespace quillmere::host::gtk {
 namespace {
@@ -82,6 +83,8 @@ void FileDropTarget::on_data(GtkWidget*, GdkDragContext* context, gint, gint,
   }
   if (self->dropping_) {
     if (!self->entered_) self->emit_(drag_enter_payload(paths, {self->x_, self->y_}));
+    // The user dropped them: the page may read them, shares included.
+    for (const auto& path : paths) grant_user_path(path);
     self->emit_(drop_payload(paths, {self->x_, self->y_}));
     gtk_drag_finish(context, TRUE, FALSE, time);
     self->dropping_ = self->entered_ = self->asked_ = false;

@@ -113,6 +113,13 @@ void GtkHost::open_window() {
   register_app_scheme(web_context_, context_.assets);
 
   content_ = webkit_user_content_manager_new();
+  // First: the bridge's page half is in place before any service's script
+  // looks it up.
+  const WindowConfig& config = context_.config.windows.front();
+  bridge_ = std::make_unique<ScriptBridge>(
+      content_, queue_, config.label, [this](CommandRequest request, bool from_app_origin) {
+        router_->route(*this, std::move(request), from_app_origin);
+      });
   const std::string app_pages = std::string(kAppOrigin) + "/*";
   const char* const allow_list[] = {app_pages.c_str(), nullptr};
   for (const auto& service : parts_->services) {
@@ -124,12 +131,6 @@ void GtkHost::open_window() {
     webkit_user_content_manager_add_script(content_, user_script);
     webkit_user_script_unref(user_script);
   }
-
-  const WindowConfig& config = context_.config.windows.front();
-  bridge_ = std::make_unique<ScriptBridge>(
-      content_, queue_, config.label, [this](CommandRequest request, bool from_app_origin) {
-        router_->route(*this, std::move(request), from_app_origin);
-      });
 
   const bool automation = automation_requested();
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,

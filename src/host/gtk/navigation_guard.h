@@ -1,6 +1,7 @@
 #pragma once
-// Keeps the window on the application's own origin: navigations and frames
-// elsewhere are refused, and no second window is ever opened.
+// Keeps the window on the application's page: after its first load every
+// navigation and frame is refused (jumps within the page aside), and no
+// second window is ever opened.
 #include <string_view>
 
 #include <webkit2/webkit2.h>

@@ -1,12 +1,32 @@
 #include "host/gtk/script_bridge.h"
 
+#include <string>
+
+#include "host/app_origin.h"
 #include "host/bridge_message.h"
+#include "host/gtk/bridge_scripts.h"
 #include "host/gtk/navigation_guard.h"
 
 namespace quillmere::host::gtk {
 namespace {
 
 constexpr const char* kHandlerName = "quillmere";
+
+void add_top_frame_script(WebKitUserContentManager* content, std::string_view source,
+                          const char* world) {
+  const std::string app_pages = std::string(kAppOrigin) + "/*";
+  const char* const allow_list[] = {app_pages.c_str(), nullptr};
+  const std::string text(source);
+  constexpr auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  constexpr auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  // No world: the page's own.
+  WebKitUserScript* script =
+      world
+          ? webkit_user_script_new_for_world(text.c_str(), frames, time, world, allow_list, nullptr)
+          : webkit_user_script_new(text.c_str(), frames, time, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
 
 void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const CommandReply& answer) {
   const std::string envelope = reply_envelope(answer);
@@ -23,15 +43,20 @@ ScriptBridge::ScriptBridge(WebKitUserContentManager* content, MainThreadQueue& q
       queue_(queue),
       window_label_(std::move(window_label)),
       on_call_(std::move(on_call)) {
+  // Only the top-level page's relay can post: frames inside the page, of
+  // whatever origin, get neither the relay nor a handler of their own.
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName,
-                                                                         nullptr);
+                                                                         kBridgeWorld);
+  add_top_frame_script(content_, bridge_relay_script(), kBridgeWorld);
+  add_top_frame_script(content_, bridge_page_script(), nullptr);
   handler_id_ = g_signal_connect(content_, "script-message-with-reply-received::quillmere",
                                  G_CALLBACK(&ScriptBridge::on_message), this);
 }
 
 ScriptBridge::~ScriptBridge() {
   g_signal_handler_disconnect(content_, handler_id_);
-  webkit_user_content_manager_unregister_script_message_handler(content_, kHandlerName);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(content_, kHandlerName,
+                                                                         kBridgeWorld);
   g_object_unref(content_);
 }
 

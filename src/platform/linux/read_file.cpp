@@ -41,17 +41,20 @@ void prefer_huge_pages(char* data, std::size_t size) {
 Result<std::string> read_whole_file(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) return std::unexpected(nul_in_path_error());
   const std::string c_path(path);
-  FileDescriptor file{::open(c_path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Non-blocking, so that a FIFO opens at once instead of waiting for a
+  // writer; what it is is checked before anything is read.
+  FileDescriptor file{::open(c_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return std::unexpected(os_error(errno));
 
-  std::size_t expected = 0;
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0) {
-    // A folder opens fine on Linux; it must fail like a missing file does.
-    if (S_ISDIR(info.st_mode)) return std::unexpected(os_error(EISDIR));
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
-      expected = static_cast<std::size_t>(info.st_size);
-  }
+  if (::fstat(file.fd, &info) != 0) return std::unexpected(os_error(errno));
+  // A folder opens fine on Linux; it must fail like a missing file does.
+  if (S_ISDIR(info.st_mode)) return std::unexpected(os_error(EISDIR));
+  // A pipe blocks, a device such as /dev/zero never ends.
+  if (!S_ISREG(info.st_mode)) return std::unexpected(not_regular_file_error());
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > kMaxDocumentBytes) return std::unexpected(file_too_large_error(size));
+  const auto expected = static_cast<std::size_t>(size);
 
   std::string content;
   std::size_t filled = 0;
@@ -70,6 +73,9 @@ Result<std::string> read_whole_file(std::string_view path) {
       }
       if (got == 0) break;
       filled += static_cast<std::size_t>(got);
+      // A file that grows while it is read (or says it has no size) is
+      // held to the same limit.
+      if (filled > kMaxDocumentBytes) return std::unexpected(file_too_large_error(filled));
     }
   } catch (const std::bad_alloc&) {
     return std::unexpected(out_of_memory_error());

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -36,11 +37,18 @@ Result<std::string> read_whole_file(std::string_view path) {
                                 OPEN_EXISTING, 0, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return system_failure();
   FileHandle file{opened};
+  // A pipe or a device (NUL, CON, COM1) may block or never end: only files on
+  // a disk are read.
+  if (::GetFileType(file.handle) != FILE_TYPE_DISK) {
+    return std::unexpected(not_regular_file_error());
+  }
 
   std::string content;
   std::size_t filled = 0;
   LARGE_INTEGER size{};
   if (::GetFileSizeEx(file.handle, &size) && size.QuadPart > 0) {
+    const auto bytes = static_cast<std::uint64_t>(size.QuadPart);
+    if (bytes > kMaxDocumentBytes) return std::unexpected(file_too_large_error(bytes));
     try {
       content.resize(static_cast<std::size_t>(size.QuadPart));
     } catch (const std::bad_alloc&) {
@@ -68,6 +76,7 @@ Result<std::string> read_whole_file(std::string_view path) {
         return std::unexpected(out_of_memory_error());
       }
       filled = content.size();
+      if (filled > kMaxDocumentBytes) return std::unexpected(file_too_large_error(filled));
       content.resize(content.capacity());
       continue;
     }
@@ -78,6 +87,7 @@ Result<std::string> read_whole_file(std::string_view path) {
     }
     if (got == 0) break;
     filled += got;
+    if (filled > kMaxDocumentBytes) return std::unexpected(file_too_large_error(filled));
   }
   content.resize(filled);
   if (!is_valid_utf8(content)) return std::unexpected(invalid_utf8_error());

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/permission_authority.h"
+#include "host/app_context.h"
 #include "host/state.h"
 
 namespace quillmere::host {
@@ -59,6 +59,10 @@ class ApplicationHandle {
 
   // The process's arguments as UTF-8 text, element 0 the program path.
   virtual const std::vector<std::string>& arguments() = 0;
+
+  // The configuration the application was built from (its product name,
+  // identifier, version and windows).
+  virtual const AppConfig& config() = 0;
 };
 
 struct CommandRequest;

@@ -82,6 +82,7 @@ class FakeApp : public quillmere::host::ApplicationHandle {
   quillmere::host::DialogService& dialogs() override { return dialogs_; }
   const std::vector<std::string>& arguments() override { return arguments_; }
   const quillmere::host::PermissionAuthority& permissions() override { return permissions_; }
+  const quillmere::host::AppConfig& config() override { return config_; }
 
   void set_arguments(std::vector<std::string> args) { arguments_ = std::move(args); }
   FakeDialogs& fake_dialogs() { return dialogs_; }
@@ -125,6 +126,7 @@ class FakeApp : public quillmere::host::ApplicationHandle {
   FakeDialogs dialogs_;
   FakeWindow window_{window_log};
   std::vector<std::string> arguments_{"quillmere"};
+  quillmere::host::AppConfig config_ = quillmere::config::build_app_context({}).config;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<RecordedEvent> events_;

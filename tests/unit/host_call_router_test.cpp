@@ -22,11 +22,13 @@ class NoApp final : public ApplicationHandle {
   DialogService& dialogs() override { std::abort(); }
   const std::vector<std::string>& arguments() override { return arguments_; }
   const PermissionAuthority& permissions() override { return permissions_; }
+  const AppConfig& config() override { return config_; }
 
  private:
   PermissionAuthority permissions_;
   StateManager states_;
   std::vector<std::string> arguments_;
+  AppConfig config_;
 };
 
 // A service that echoes the command it got, and knows only "load" and "open".

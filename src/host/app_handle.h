@@ -31,11 +31,20 @@ class ApplicationHandle {
     return states().template get<T>();
   }
 
-  // Sends an event to every listener the page has now; from any thread.
-  // `payload_json` is JSON text. Events reach the page on the main thread in
-  // the order they were emitted. Returns false when the event could not be
-  // queued (the application is shutting down).
+  // Sends an event to every listener the page has registered for `name`
+  // ("plugin:event|listen"); from any thread. `payload_json` is JSON text.
+  // Events reach the page on the main thread in the order they were emitted;
+  // with no listener an event is dropped. Returns false when the event could
+  // not be queued (the application is shutting down).
   virtual bool emit_event(std::string_view name, std::string payload_json) = 0;
+  // The same, except that an event finding no listener is kept and delivered
+  // once the page registers one for `name`.
+  virtual bool emit_event_held(std::string_view name, std::string payload_json) {
+    return emit_event(name, std::move(payload_json));
+  }
+
+  // The permission table, built once at start.
+  virtual const PermissionAuthority& permissions() = 0;
 
   // Main thread only.
   virtual WindowHandle* find_window(std::string_view label) = 0;

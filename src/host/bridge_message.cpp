@@ -41,12 +41,18 @@ std::string reply_envelope(const CommandReply& reply) {
   return valid_utf8(std::move(out));
 }
 
-std::string event_script(std::string_view name, std::string_view payload_json) {
+std::string event_script(std::string_view name, std::string_view payload_json,
+                         std::span<const std::int64_t> handlers) {
   std::string script = "window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__(";
   json::append_string(script, name);
   script += ',';
   script += payload_json.empty() ? json::null : payload_json;
-  script += ");";
+  script += ",[";
+  for (std::size_t i = 0; i < handlers.size(); ++i) {
+    if (i > 0) script += ',';
+    script += std::to_string(handlers[i]);
+  }
+  script += "]);";
   return valid_utf8(std::move(script));
 }
 

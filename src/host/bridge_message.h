@@ -1,7 +1,9 @@
 #pragma once
 // The texts that cross the bridge: the page's call {name, args}, the reply
 // envelope, and the script that delivers an event.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,9 @@ std::optional<BridgeCall> parse_bridge_call(std::string_view json_text);
 // UTF-8 so that the page can take it as a string.
 std::string reply_envelope(const CommandReply& reply);
 
-// Runs the page's event entry point with the name and the payload JSON.
-std::string event_script(std::string_view name, std::string_view payload_json);
+// Runs the page's event entry point with the name, the payload JSON and the
+// page's numbers of the handlers it goes to.
+std::string event_script(std::string_view name, std::string_view payload_json,
+                         std::span<const std::int64_t> handlers);
 
 }  // namespace quillmere::host

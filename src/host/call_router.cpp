@@ -36,8 +36,9 @@ void CallRouter::route(ApplicationHandle& app, CommandRequest request, bool from
 
 void CallRouter::route_service_call(CommandRequest& request, std::string_view rest,
                                     bool from_app_origin) {
-  if (auto admitted = permissions_.admit(request.name, request.window_label, from_app_origin);
-      !admitted) {
+  // The window holds one web view, which carries the window's label.
+  const CallOrigin origin{request.window_label, request.window_label, from_app_origin};
+  if (auto admitted = permissions_.admit(request.name, origin); !admitted) {
     request.reply.reply(CommandReply::failure(std::move(admitted.error())));
     return;
   }

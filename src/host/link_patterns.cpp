@@ -1,6 +1,5 @@
 #include "host/link_patterns.h"
 
-#include <array>
 #include <regex>
 #include <string>
 
@@ -11,15 +10,6 @@ bool shell_accepts_target(std::string_view target) {
                                   std::regex::ECMAScript | std::regex::optimize);
   const std::string text(target);
   return std::regex_search(text, pattern, std::regex_constants::match_continuous);
-}
-
-bool opener_scope_allows(std::string_view url) {
-  static constexpr std::array<std::string_view, 4> allowed = {"mailto:*", "tel:*", "http://*",
-                                                              "https://*"};
-  for (std::string_view pattern : allowed) {
-    if (glob_matches(pattern, url)) return true;
-  }
-  return false;
 }
 
 bool glob_matches(std::string_view pattern, std::string_view text) {

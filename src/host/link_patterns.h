@@ -9,9 +9,6 @@ namespace quillmere::host {
 // character, then at least one more character.
 bool shell_accepts_target(std::string_view target);
 
-// The URL opener's scope: "mailto:*", "tel:*", "http://*", "https://*".
-bool opener_scope_allows(std::string_view url);
-
 // `pattern` where '*' stands for any run of characters (also none); every other
 // character matches itself, letter case included.
 bool glob_matches(std::string_view pattern, std::string_view text);

@@ -20,7 +20,7 @@ bool LinkService::handle(std::string_view command, const nlohmann::json& args, R
   }
   const std::string& target = value->get_ref<const std::string&>();
   // The refusal names the address by its argument: "path" or "url".
-  if (!command_.allows(target)) {
+  if (!allows(target)) {
     reply.reply(CommandReply::failure("Not allowed to open " + argument + " " + target));
     return true;
   }

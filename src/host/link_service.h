@@ -14,8 +14,6 @@ namespace quillmere::host {
 struct LinkCommand {
   std::string_view name;      // e.g. "open"
   std::string_view argument;  // the one string argument, e.g. "path"
-  // The service's rule: the only gate between a clicked link and a launch.
-  bool (*allows)(std::string_view target);
 };
 
 class LinkService : public Service {
@@ -24,6 +22,8 @@ class LinkService : public Service {
 
  protected:
   LinkService(LinkCommand command, UriLauncher launch);
+  // The service's rule: the only gate between a clicked link and a launch.
+  virtual bool allows(std::string_view target) const = 0;
 
  private:
   LinkCommand command_;

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "host/link_page_script.h"
-#include "host/link_patterns.h"
 
 namespace quillmere::host {
 namespace {
@@ -33,8 +32,7 @@ constexpr std::string_view kBodyListener = R"js(
 
 }  // namespace
 
-ShellService::ShellService(UriLauncher launch)
-    : LinkService({"open", "path", shell_accepts_target}, std::move(launch)) {}
+ShellService::ShellService(UriLauncher launch) : LinkService({"open", "path"}, std::move(launch)) {}
 
 std::string ShellService::page_script() const { return link_page_script(kBodyListener); }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/link_launcher.h"
+#include "host/link_patterns.h"
 #include "host/link_service.h"
 
 namespace quillmere::host {
@@ -16,6 +17,9 @@ class ShellService final : public LinkService {
 
   std::string_view key() const override { return "shell"; }
   std::string page_script() const override;
+
+ private:
+  bool allows(std::string_view target) const override { return shell_accepts_target(target); }
 };
 
 }  // namespace quillmere::host

@@ -1,6 +1,9 @@
 #include "host/url_opener.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "host/app_handle.h"
 
 #include "host/link_page_script.h"
 #include "host/link_patterns.h"
@@ -32,8 +35,25 @@ constexpr std::string_view kWindowListener = R"js(
 
 }  // namespace
 
+bool opener_scope_allows(const ScopeEntries& scope, std::string_view url) {
+  const auto matches = [url](const nlohmann::json& entry) {
+    const auto pattern = entry.find("url");
+    return pattern != entry.end() && pattern->is_string() &&
+           glob_matches(pattern->get_ref<const std::string&>(), url);
+  };
+  return std::ranges::none_of(scope.denied, matches) && std::ranges::any_of(scope.allowed, matches);
+}
+
 UrlOpenerService::UrlOpenerService(UriLauncher launch)
-    : LinkService({"open_url", "url", opener_scope_allows}, std::move(launch)) {}
+    : LinkService({"open_url", "url"}, std::move(launch)) {}
+
+void UrlOpenerService::init(ApplicationHandle& app) {
+  scope_ = app.permissions().global_scope(key());
+}
+
+bool UrlOpenerService::allows(std::string_view url) const {
+  return scope_ && opener_scope_allows(*scope_, url);
+}
 
 std::string UrlOpenerService::page_script() const { return link_page_script(kWindowListener); }
 

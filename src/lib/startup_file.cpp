@@ -35,11 +35,12 @@ void capture_initial_file(quillmere::host::ApplicationHandle& app) {
 void on_second_instance(quillmere::host::ApplicationHandle& app, std::vector<std::string> args,
                         std::string /*cwd*/) {
   // A relative path goes on as typed: the page reads it against this
-  // instance's own directory.
+  // instance's own directory. A launch while the page is still loading is
+  // held for its listener, or the document would be lost.
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (is_markdown_path(args[i])) {
       quillmere::host::grant_user_path(args[i]);
-      app.emit_event("file-association-open", quillmere::host::json::string(args[i]));
+      app.emit_event_held("file-association-open", quillmere::host::json::string(args[i]));
       break;
     }
   }

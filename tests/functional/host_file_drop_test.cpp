@@ -21,9 +21,9 @@ TEST(HostFileDrop, ADropReachesThePageAsDragDropEventsWithThePaths) {
   ASSERT_EQ(driver->execute(R"(
     window.__drops = [];
     const deliver = window.__QUILLMERE_EVENT__;
-    window.__QUILLMERE_EVENT__ = (name, payload) => {
+    window.__QUILLMERE_EVENT__ = (name, payload, handlers) => {
       if (name === "drag-drop") window.__drops.push(payload);
-      if (deliver) deliver(name, payload);
+      if (deliver) deliver(name, payload, handlers);
     };
     return true;
   )"),

@@ -81,6 +81,7 @@ class FakeApp : public quillmere::host::ApplicationHandle {
   void run_on_main(std::function<void()> work) override { work(); }
   quillmere::host::DialogService& dialogs() override { return dialogs_; }
   const std::vector<std::string>& arguments() override { return arguments_; }
+  const quillmere::host::PermissionAuthority& permissions() override { return permissions_; }
   const quillmere::host::AppConfig& config() override { return config_; }
 
   void set_arguments(std::vector<std::string> args) { arguments_ = std::move(args); }
@@ -121,6 +122,7 @@ class FakeApp : public quillmere::host::ApplicationHandle {
 
  private:
   quillmere::host::StateManager states_;
+  quillmere::host::PermissionAuthority permissions_ = quillmere::config::permission_authority();
   FakeDialogs dialogs_;
   FakeWindow window_{window_log};
   std::vector<std::string> arguments_{"quillmere"};

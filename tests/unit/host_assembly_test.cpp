@@ -67,17 +67,6 @@ TEST(HostAssembly, TheBundleCarriesTheWindowRecordAndTheIcon) {
   EXPECT_TRUE(has_white);
 }
 
-TEST(HostAssembly, ThePageIsGrantedTheStoreShellAndOpenerCallsOnWindowMainOnly) {
-  const auto permissions = quillmere::config::permission_authority();
-  for (const char* key : {"plugin:store|load", "plugin:store|get", "plugin:store|set",
-                          "plugin:store|save", "plugin:shell|open", "plugin:opener|open_url"}) {
-    EXPECT_TRUE(permissions.admit(key, "main", true)) << key;
-    EXPECT_FALSE(permissions.admit(key, "other", true)) << key;
-    EXPECT_FALSE(permissions.admit(key, "main", false)) << key;
-  }
-  EXPECT_FALSE(permissions.admit("plugin:fs|read_file", "main", true));
-}
-
 // What the context-creation thread saw of itself.
 std::thread::id g_builder_thread;
 std::size_t g_builder_stack = 0;

@@ -39,11 +39,13 @@ TEST(BridgeMessage, RepliesAreOneEnvelopeOfJsonText) {
 }
 
 TEST(BridgeMessage, EventsCallThePageEntryPointWhenItExists) {
+  const std::int64_t two[] = {3, 7};
   EXPECT_EQ(
-      event_script("file-changed", R"("/tmp/a.md")"),
-      R"(window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__("file-changed","/tmp/a.md");)");
-  EXPECT_EQ(event_script("x\"y", ""),
-            R"(window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__("x\"y",null);)");
+      event_script("file-changed", R"("/tmp/a.md")", two),
+      R"(window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__("file-changed","/tmp/a.md",[3,7]);)");
+  const std::int64_t one[] = {1};
+  EXPECT_EQ(event_script("x\"y", "", one),
+            R"(window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__("x\"y",null,[1]);)");
 }
 
 TEST(FileDropPayload, EachPhaseHasItsShape) {

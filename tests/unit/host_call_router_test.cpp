@@ -21,9 +21,11 @@ class NoApp final : public ApplicationHandle {
   void run_on_main(std::function<void()>) override {}
   DialogService& dialogs() override { std::abort(); }
   const std::vector<std::string>& arguments() override { return arguments_; }
+  const PermissionAuthority& permissions() override { return permissions_; }
   const AppConfig& config() override { return config_; }
 
  private:
+  PermissionAuthority permissions_;
   StateManager states_;
   std::vector<std::string> arguments_;
   AppConfig config_;
@@ -86,7 +88,7 @@ TEST_F(CallRouting, AnAdmittedServiceCallReachesItsService) {
 }
 
 TEST_F(CallRouting, ServiceCallsOutsideThePermissionTableAreNotAllowed) {
-  for (const char* name : {"plugin:fs|write_file", "plugin:store|delete", "plugin:nobody|load",
+  for (const char* name : {"plugin:fs|write_file", "plugin:store|load_all", "plugin:nobody|load",
                            "plugin:store", "plugin:"}) {
     const auto reply = call(name);
     EXPECT_FALSE(reply.ok) << name;

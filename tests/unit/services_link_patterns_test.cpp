@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "commands_fake_app.h"
+#include "config/build_app_context.h"
 #include "host/command.h"
 #include "host/link_patterns.h"
 #include "host/shell_service.h"
@@ -38,11 +40,17 @@ const PatternCase kCases[] = {
     {"", false, false},
 };
 
+// The URL opener's scope as the permission table holds it.
+const ScopeEntries& opener_scope() {
+  static const PermissionAuthority authority = quillmere::config::permission_authority();
+  return *authority.global_scope("opener");
+}
+
 TEST(ServicesLinkPatterns, ShellPatternAndOpenerScope) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.target);
     EXPECT_EQ(shell_accepts_target(c.target), c.shell);
-    EXPECT_EQ(opener_scope_allows(c.target), c.opener);
+    EXPECT_EQ(opener_scope_allows(opener_scope(), c.target), c.opener);
   }
 }
 
@@ -75,11 +83,13 @@ CommandReply call(Service& service, std::string_view command, const nlohmann::js
 }
 
 TEST(ServicesLinkPatterns, ServicesLaunchOnlyWhatTheirRuleAccepts) {
+  quillmere_test::FakeApp app;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.target);
     Launches launches;
     ShellService shell(launches.launcher());
     UrlOpenerService opener(launches.launcher());
+    opener.init(app);
 
     const CommandReply shell_answer = call(shell, "open", {{"path", c.target}});
     EXPECT_EQ(shell_answer.ok, c.shell) << shell_answer.body;
@@ -101,6 +111,8 @@ TEST(ServicesLinkPatterns, LauncherFailureAndBadArgumentsReject) {
   launches.failure = "no handler for mailto";
   ShellService shell(launches.launcher());
   UrlOpenerService opener(launches.launcher());
+  quillmere_test::FakeApp app;
+  opener.init(app);
 
   EXPECT_EQ(call(shell, "open", {{"path", "mailto:ana@example.com"}}).body,
             "no handler for mailto");

@@ -20,9 +20,15 @@ export function installFakeHost() {
     dialogAnswer: setup.dialogAnswer ?? null,
     store: { ...(setup.store ?? {}) },
     calls: [],
+    // The page's listeners, as the host's event service keeps them: id -> {event, handler}.
+    listeners: new Map(),
+    nextListener: 1,
     emit(name, payload) {
-      if (typeof window.__QUILLMERE_EVENT__ === 'function')
-        window.__QUILLMERE_EVENT__(name, payload);
+      const handlers = [...host.listeners.values()]
+        .filter((listener) => listener.event === name)
+        .map((listener) => listener.handler);
+      if (handlers.length > 0 && typeof window.__QUILLMERE_EVENT__ === 'function')
+        window.__QUILLMERE_EVENT__(name, payload, handlers);
     },
   };
   const answer = (name, args) => {
@@ -36,6 +42,14 @@ export function installFakeHost() {
       case 'plugin:shell|open':
       case 'plugin:opener|open_url':
       case 'plugin:store|save':
+        return null;
+      case 'plugin:event|listen': {
+        const id = host.nextListener++;
+        host.listeners.set(id, { event: args.event, handler: args.handler });
+        return id;
+      }
+      case 'plugin:event|unlisten':
+        host.listeners.delete(args.eventId);
         return null;
       case 'get_initial_file': {
         const path = host.initialFile;

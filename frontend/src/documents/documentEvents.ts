@@ -65,12 +65,36 @@ export function subscribeDocumentEvents(): () => void {
       else unlisten();
     });
   };
-  keep(listen<string>('file-changed', (event) => void handleFileChanged(event)));
+  const endFileChanges = subscribeFileChangesWhileATabIsActive();
   keep(listen<string>('file-association-open', handleFileAssociationOpen));
   keep(onFileDrop(handleDragDrop));
   return () => {
     subscribed = false;
+    endFileChanges();
     for (const unlisten of unlisteners.splice(0)) unlisten();
+  };
+}
+
+/**
+ * Only the active tab's file is re-read, so the page listens for changes only while a tab is
+ * active: once the last tab is closed, its file's watch (kept until the next open) sends the
+ * page nothing.
+ */
+function subscribeFileChangesWhileATabIsActive(): () => void {
+  let registration: Promise<Unlisten> | null = null;
+  const follow = (tabActive: boolean) => {
+    if (tabActive && registration === null) {
+      registration = listen<string>('file-changed', (event) => void handleFileChanged(event));
+    } else if (!tabActive && registration !== null) {
+      void registration.then((unlisten) => unlisten());
+      registration = null;
+    }
+  };
+  follow(useAppStore.getState().activeTabId !== null);
+  const unsubscribe = useAppStore.subscribe((state) => follow(state.activeTabId !== null));
+  return () => {
+    unsubscribe();
+    follow(false);
   };
 }
 

@@ -86,6 +86,23 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+describe('subscriptions', () => {
+  it('go through the event service: launches and drops from mount, changes while a tab is active', async () => {
+    await mount();
+    expect(fake.listening().sort()).toEqual(['drag-drop', 'file-association-open']);
+    await loadFile('/d/a.md');
+    await settle();
+    expect(fake.listening().sort()).toEqual(['drag-drop', 'file-association-open', 'file-changed']);
+    await loadFile('/d/b.md');
+    await settle();
+    expect(fake.listening().filter((name) => name === 'file-changed')).toHaveLength(1);
+    root?.unmount();
+    root = null;
+    await settle();
+    expect(fake.listening()).toEqual([]);
+  });
+});
+
 describe('the native calls of each way of opening and switching', () => {
   it('opening a path that no tab holds reads it, then watches it', async () => {
     await mount();
@@ -245,8 +262,11 @@ describe('the native calls of each way of opening and switching', () => {
         state().closeTab(tabId(path));
         await settle();
       }
+      expect(fake.listening()).toContain('file-changed');
       expect(await callsOf(() => state().closeTab(tabId('/d/a.md')))).toEqual([]);
       expect(state().activeTabId).toBeNull();
+      // With no active tab the page stops listening, so the host sends it nothing.
+      expect(fake.listening()).not.toContain('file-changed');
       expect(await callsOf(() => emit('file-changed', '/d/a.md'))).toEqual([]);
     });
   });

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { invoke } from './invoke';
-import { deliverEvent, listen } from './event';
+import { listen } from './event';
 import { onFileDrop } from './fileDrop';
 import { Store } from './storeService';
 import { convertFileSrc } from './localFile';
@@ -43,29 +43,65 @@ describe('invoke', () => {
 });
 
 describe('events', () => {
-  const emit = deliverEvent;
-
-  it('are delivered through the entry point that the host calls', () => {
-    const entry = (globalThis as { __QUILLMERE_EVENT__?: unknown }).__QUILLMERE_EVENT__;
-    expect(entry).toBe(deliverEvent);
+  it('subscribe through the event service and come only to the handlers the host names', async () => {
+    const fake = installFakeNative();
+    const seen: unknown[] = [];
+    fake.emit('file-changed', 'early.md');
+    const unlisten = await listen<string>('file-changed', (e) => seen.push(['one', e.payload]));
+    await listen<string>('file-changed', (e) => seen.push(['two', e.payload]));
+    expect(fake.calls).toEqual([
+      { name: 'plugin:event|listen', args: { event: 'file-changed', handler: expect.any(Number) } },
+      { name: 'plugin:event|listen', args: { event: 'file-changed', handler: expect.any(Number) } },
+    ]);
+    fake.emit('file-changed', 'a.md');
+    fake.emit('file-association-open', 'other.md');
+    unlisten();
+    unlisten();
+    fake.emit('file-changed', 'late.md');
+    await Promise.resolve();
+    expect(seen).toEqual([
+      ['one', 'a.md'],
+      ['two', 'a.md'],
+      ['two', 'late.md'],
+    ]);
+    expect(fake.calls.slice(2)).toEqual([
+      { name: 'plugin:event|unlisten', args: { event: 'file-changed', eventId: 1 } },
+    ]);
+    expect(fake.listening()).toEqual(['file-changed']);
   });
 
-  it('delivers to current listeners only, and loses events without one', async () => {
+  it('ignore handler numbers of another event name or of no listener', async () => {
+    const fake = installFakeNative();
     const seen: unknown[] = [];
-    emit('file-changed', 'early.md');
-    const unlisten = await listen<string>('file-changed', (e) => seen.push(e.payload));
-    emit('file-changed', 'a.md');
-    emit('file-association-open', 'other.md');
-    unlisten();
-    emit('file-changed', 'late.md');
-    expect(seen).toEqual(['a.md']);
+    await listen<string>('file-changed', (e) => seen.push(e.payload));
+    const handler = fake.calls[0].args.handler;
+    const entry = (globalThis as { __QUILLMERE_EVENT__?: (...args: unknown[]) => void })
+      .__QUILLMERE_EVENT__!;
+    const calls = [
+      ['drag-drop', 'x', [handler]],
+      ['file-changed', 'y', [Number(handler) + 1000]],
+      ['file-changed', 'z', undefined],
+      ['file-changed', 'delivered', [handler]],
+    ];
+    for (const args of calls) entry(...args);
+    expect(seen).toEqual(['delivered']);
+  });
+
+  it('a refused subscription rejects and keeps no handler', async () => {
+    installFakeNative().on('plugin:event|listen', () => {
+      throw 'Command plugin:event|listen not allowed';
+    });
+    await expect(listen('file-changed', () => {})).rejects.toBe(
+      'Command plugin:event|listen not allowed',
+    );
   });
 
   it('wraps drag-drop for file drops', async () => {
+    const fake = installFakeNative();
     const seen: unknown[] = [];
     const unlisten = await onFileDrop((e) => seen.push(e.payload));
     const drop = { type: 'drop', paths: ['/x/a.md'], position: { x: 1, y: 2 } };
-    emit('drag-drop', drop);
+    fake.emit('drag-drop', drop);
     unlisten();
     expect(seen).toEqual([drop]);
   });

@@ -1,5 +1,6 @@
 // A stand-in for the native side, for tests: answers calls by name the way the host does,
-// with the reply as JSON text.
+// with the reply as JSON text. Like the host's event service it keeps the page's listeners
+// (plugin:event|listen and unlisten) and sends an event only to those of its name.
 import { deliverEvent, setTransport, type BridgeMessage } from '../host';
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown | Promise<unknown>;
@@ -11,6 +12,8 @@ export interface FakeNative {
   on(name: string, handler: FakeHandler): FakeNative;
   /** Sends an event to the page as the host does, through the page's own entry point. */
   emit(name: string, payload: unknown): void;
+  /** The event names the page listens to now, one entry per listener. */
+  listening(): string[];
   /** Restores the web view's transport. */
   restore(): void;
 }
@@ -18,6 +21,17 @@ export interface FakeNative {
 export function installFakeNative(): FakeNative {
   const handlers = new Map<string, FakeHandler>();
   const calls: BridgeMessage[] = [];
+  const listeners = new Map<number, { event: string; handler: number }>();
+  let nextListener = 1;
+  handlers.set('plugin:event|listen', ({ event, handler }) => {
+    const id = nextListener++;
+    listeners.set(id, { event: String(event), handler: Number(handler) });
+    return id;
+  });
+  handlers.set('plugin:event|unlisten', ({ eventId }) => {
+    listeners.delete(Number(eventId));
+    return null;
+  });
   setTransport(async (message) => {
     calls.push(structuredClone(message));
     const handler = handlers.get(message.name);
@@ -39,7 +53,11 @@ export function installFakeNative(): FakeNative {
       return fake;
     },
     emit(name, payload) {
-      deliverEvent(name, payload);
+      const to = [...listeners.values()].filter((l) => l.event === name).map((l) => l.handler);
+      if (to.length > 0) deliverEvent(name, payload, to);
+    },
+    listening() {
+      return [...listeners.values()].map((l) => l.event);
     },
     restore() {
       setTransport(null);

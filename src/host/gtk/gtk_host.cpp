@@ -36,10 +36,14 @@ GtkHost::GtkHost(std::unique_ptr<StateManager> states, std::unique_ptr<AppBuilde
       parts_(std::move(parts)),
       context_(std::move(context)),
       raw_arguments_(std::move(arguments)),
-      dialogs_(make_gtk_dialog_service()) {
+      dialogs_(make_gtk_dialog_service()),
+      events_([this](const std::string& script) {
+        if (bridge_) bridge_->run_script(script);
+      }) {
   for (const auto& argument : raw_arguments_)
     arguments_.push_back(platform::to_valid_utf8(argument));
-  std::vector<Service*> services;
+  // The event service belongs to the host itself, not to the added services.
+  std::vector<Service*> services{&events_};
   for (const auto& service : parts_->services) services.push_back(service.get());
   router_ =
       std::make_unique<CallRouter>(context_.permissions, std::move(services), parts_->command_hook);
@@ -139,6 +143,13 @@ void GtkHost::open_window() {
   if (automation) allow_automation(web_context_, view);
   guard_navigation(view);
   bridge_->attach(view);
+  // A page that loads anew has none of the old page's handlers.
+  g_signal_connect(view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     if (event == WEBKIT_LOAD_COMMITTED)
+                       static_cast<GtkHost*>(self)->events_.forget_listeners();
+                   }),
+                   this);
 
   window_ = std::make_unique<MainWindow>(config, context_.icon, view);
   gtk_application_add_window(application_, window_->window());
@@ -174,7 +185,18 @@ gint GtkHost::on_command_line(GApplication*, GApplicationCommandLine* command_li
 }
 
 bool GtkHost::emit_event(std::string_view name, std::string payload_json) {
-  return bridge_ && bridge_->emit(name, std::move(payload_json));
+  return queue_event(name, std::move(payload_json), false);
+}
+
+bool GtkHost::emit_event_held(std::string_view name, std::string payload_json) {
+  return queue_event(name, std::move(payload_json), true);
+}
+
+bool GtkHost::queue_event(std::string_view name, std::string payload_json, bool hold) {
+  // The listeners live on the main thread; the queue keeps the emitting order.
+  return queue_.push([this, name = std::string(name), payload = std::move(payload_json), hold] {
+    events_.emit(name, payload, hold);
+  });
 }
 
 WindowHandle* GtkHost::find_window(std::string_view label) {

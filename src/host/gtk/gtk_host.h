@@ -11,6 +11,7 @@
 
 #include "host/app_builder.h"
 #include "host/call_router.h"
+#include "host/event_service.h"
 #include "host/gtk/file_drop_target.h"
 #include "host/gtk/main_thread_queue.h"
 #include "host/gtk/main_window.h"
@@ -30,6 +31,8 @@ class GtkHost final : public ApplicationHandle {
 
   StateManager& states() override { return *states_; }
   bool emit_event(std::string_view name, std::string payload_json) override;
+  bool emit_event_held(std::string_view name, std::string payload_json) override;
+  const PermissionAuthority& permissions() override { return context_.permissions; }
   WindowHandle* find_window(std::string_view label) override;
   void spawn_task(std::function<void()> work) override;
   void run_on_main(std::function<void()> work) override;
@@ -40,6 +43,7 @@ class GtkHost final : public ApplicationHandle {
  private:
   static gint on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self);
   void open_window();
+  bool queue_event(std::string_view name, std::string payload_json, bool hold);
 
   std::unique_ptr<StateManager> states_;
   std::unique_ptr<AppBuilder::Parts> parts_;
@@ -50,6 +54,7 @@ class GtkHost final : public ApplicationHandle {
   MainThreadQueue queue_;
   TaskRuntime tasks_;
   std::unique_ptr<DialogService> dialogs_;  // the toolkit's own
+  EventService events_;
   std::unique_ptr<CallRouter> router_;
   GtkApplication* application_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;

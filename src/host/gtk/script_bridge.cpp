@@ -62,12 +62,10 @@ ScriptBridge::~ScriptBridge() {
 
 void ScriptBridge::attach(WebKitWebView* view) { view_ = view; }
 
-bool ScriptBridge::emit(std::string_view name, std::string payload_json) {
-  return queue_.push([this, script = event_script(name, payload_json)] {
-    if (!view_) return;
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+void ScriptBridge::run_script(const std::string& script) {
+  if (!view_) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,

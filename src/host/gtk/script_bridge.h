@@ -1,6 +1,6 @@
 #pragma once
 // The page's side door: script messages named "quillmere" with a reply. Every
-// answer and event passes through the main-thread queue, in order.
+// answer passes through the main-thread queue, in order.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,8 +27,8 @@ class ScriptBridge {
   // The view whose page the calls come from and events go to.
   void attach(WebKitWebView* view);
 
-  // From any thread; false once the queue is closed.
-  bool emit(std::string_view name, std::string payload_json);
+  // Main thread: runs `script` in the attached view's page (events).
+  void run_script(const std::string& script);
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,

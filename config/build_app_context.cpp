@@ -29,8 +29,8 @@ host::Version parse_version(std::string_view text) {
 host::AppContext build_app_context(host::AssetTable assets) {
   host::AppContext context;
   auto& config = context.config;
-  config.product_name = "Quillmere - Markdown Reader";
-  config.version = "1.0.5";
+  config.product_name = kProductName;
+  config.version = kVersion;
   config.identifier = kAppIdentifier;
 
   host::WindowConfig window;
@@ -52,7 +52,7 @@ host::AppContext build_app_context(host::AssetTable assets) {
 
   context.package.name = config.product_name;
   context.package.version = parse_version(config.version);
-  context.package.short_name = "quillmere";
+  context.package.short_name = kShortName;
   context.package.authors = "you";
   context.package.description = "A Markdown reader";
 

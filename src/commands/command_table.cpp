@@ -42,9 +42,9 @@ CommandReply get_initial_file_command(ApplicationHandle& app, const nlohmann::js
 }
 
 // The registration opens no settings page, whatever the name says.
-CommandReply open_default_apps_settings_command(ApplicationHandle& /*app*/,
+CommandReply open_default_apps_settings_command(ApplicationHandle& app,
                                                 const nlohmann::json& /*args*/) {
-  auto registered = register_file_associations();
+  auto registered = register_file_associations(app.config().product_name);
   if (!registered) return CommandReply::failure(std::move(registered.error()));
   return CommandReply::success(std::string(quillmere::host::json::null));
 }

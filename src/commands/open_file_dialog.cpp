@@ -1,5 +1,6 @@
 #include "commands/open_file_dialog.h"
 
+#include "commands/markdown_suffixes.h"
 #include "commands/opened_file.h"
 #include "commands/picked_file_channel.h"
 #include "host/dialog_service.h"
@@ -10,9 +11,21 @@ namespace quillmere_lib::commands {
 
 using quillmere::host::CommandReply;
 
+namespace {
+
+// One filter, "Markdown": the suffixes without their dots.
+quillmere::host::FileFilter markdown_filter() {
+  quillmere::host::FileFilter filter{"Markdown", {}};
+  for (std::string_view suffix : kMarkdownSuffixes)
+    filter.extensions.emplace_back(suffix.substr(1));
+  return filter;
+}
+
+}  // namespace
+
 CommandReply open_file_dialog(quillmere::host::ApplicationHandle& app) {
   PickedFileChannel channel;
-  app.dialogs().pick_file({{"Markdown", {"md", "mdx", "markdown"}}}, channel.sender());
+  app.dialogs().pick_file({markdown_filter()}, channel.sender());
   auto picked = channel.receive();
   if (!picked) return CommandReply::success(opened_file_to_json(std::nullopt));
 

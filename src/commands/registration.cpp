@@ -4,9 +4,9 @@
 // opening because each is a local of the scope that opened it.
 #include "commands/registration.h"
 
-#include <array>
 #include <string_view>
 
+#include "commands/markdown_suffixes.h"
 #include "commands/registry_key.h"
 #include "commands/registry_value.h"
 #include "platform/program_path.h"
@@ -20,9 +20,7 @@ namespace registry = quillmere::platform::registry;
 
 constexpr std::string_view prog_id = "Quillmere.Markdown";
 constexpr std::string_view prog_id_path = "Software\\Classes\\Quillmere.Markdown";
-constexpr std::array<std::string_view, 3> extensions = {".md", ".mdx", ".markdown"};
 constexpr std::string_view document_class_text = "Markdown Document";
-constexpr std::string_view application_name = "Quillmere - Markdown Reader";
 constexpr std::string_view application_description = "A clean, fast Markdown reader for Windows";
 constexpr std::string_view capabilities_path = "Software\\Quillmere\\Capabilities";
 constexpr std::string_view registered_application_name = "Quillmere";
@@ -91,7 +89,7 @@ quillmere::Result<void> register_extension(const RegistryKey& hkcu, std::string_
 
 // The steps in their order; a failed step returns at once, and the keys
 // opened so far close as their locals go, in the reverse order of opening.
-quillmere::Result<void> register_file_associations() {
+quillmere::Result<void> register_file_associations(std::string_view application_name) {
   const auto executable = quillmere::platform::program_path();
   if (!executable) return step_error("current_exe: ", executable.error());
   const std::string command_text = "\"" + *executable + "\" \"%1\"";
@@ -115,7 +113,7 @@ quillmere::Result<void> register_file_associations() {
   if (auto set = set_default_string(*command, command_text); !set) {
     return step_error("set command: ", set.error());
   }
-  for (std::string_view extension : extensions) {
+  for (std::string_view extension : kMarkdownSuffixes) {
     if (auto registered = register_extension(hkcu, extension); !registered) return registered;
   }
   auto capabilities = open(hkcu, capabilities_path);
@@ -129,7 +127,7 @@ quillmere::Result<void> register_file_associations() {
   }
   auto file_associations = open(*capabilities, "FileAssociations");
   if (!file_associations) return step_error("create FileAssociations: ", file_associations.error());
-  for (std::string_view extension : extensions) {
+  for (std::string_view extension : kMarkdownSuffixes) {
     if (auto set = set_string_value(*file_associations, extension, prog_id); !set) {
       return step_error(for_extension("set FileAssociation", extension), set.error());
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/app_context.h"
 #include "host/state.h"
 
 namespace quillmere::host {
@@ -26,7 +27,9 @@ class ApplicationHandle {
 
   virtual StateManager& states() = 0;
   template <class T>
-  T& state() { return states().template get<T>(); }
+  T& state() {
+    return states().template get<T>();
+  }
 
   // Sends an event to every listener the page has now; from any thread.
   // `payload_json` is JSON text. Events reach the page on the main thread in
@@ -47,6 +50,10 @@ class ApplicationHandle {
 
   // The process's arguments as UTF-8 text, element 0 the program path.
   virtual const std::vector<std::string>& arguments() = 0;
+
+  // The configuration the application was built from (its product name,
+  // identifier, version and windows).
+  virtual const AppConfig& config() = 0;
 };
 
 struct CommandRequest;

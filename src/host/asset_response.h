@@ -3,13 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/app_origin.h"
 #include "host/asset_table.h"
 
 namespace quillmere::host {
-
-// The page's origin; the window opens kAppOrigin + "/index.html".
-inline constexpr std::string_view kAppScheme = "quillmere";
-inline constexpr std::string_view kAppOrigin = "quillmere://app";
 
 struct AssetResponse {
   int status = 200;

@@ -9,7 +9,7 @@ namespace quillmere::host {
 
 struct FileFilter {
   std::string name;                     // "Markdown"
-  std::vector<std::string> extensions;  // without dots: "md", "mdx", "markdown"
+  std::vector<std::string> extensions;  // without their dots
 };
 
 class DialogService {

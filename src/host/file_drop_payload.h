@@ -1,6 +1,6 @@
 #pragma once
-// The payloads of the window's "drag-drop" event: a drag entering, moving
-// over, dropping on and leaving the window.
+// The payloads of the window's drop event (kFileDropEvent): a drag entering,
+// moving over, dropping on and leaving the window.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "commands/markdown_suffixes.h"
 #include "commands/states.h"
 #include "host/json_text.h"
 #include "platform/utf8.h"
@@ -14,7 +15,10 @@ bool is_markdown_path(std::string_view path) {
   // an ASCII suffix as it was.
   const std::string lower = quillmere::platform::to_lower_case(path);
   const std::string_view text = lower;
-  return text.ends_with(".md") || text.ends_with(".mdx") || text.ends_with(".markdown");
+  for (std::string_view suffix : commands::kMarkdownSuffixes) {
+    if (text.ends_with(suffix)) return true;
+  }
+  return false;
 }
 
 void capture_initial_file(quillmere::host::ApplicationHandle& app) {

@@ -7,7 +7,8 @@
 
 namespace quillmere_lib {
 
-// True when the path, fully Unicode lower-cased, ends in .md, .mdx or .markdown.
+// True when the path, fully Unicode lower-cased, ends in one of the Markdown
+// suffixes (commands/markdown_suffixes.h).
 bool is_markdown_path(std::string_view path);
 
 // The start-up hook: keeps argument 1 in InitialFileState when it is Markdown.

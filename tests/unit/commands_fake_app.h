@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/states.h"
+#include "config/build_app_context.h"
 #include "host/app_handle.h"
 #include "host/dialog_service.h"
 
@@ -80,6 +81,7 @@ class FakeApp : public quillmere::host::ApplicationHandle {
   void run_on_main(std::function<void()> work) override { work(); }
   quillmere::host::DialogService& dialogs() override { return dialogs_; }
   const std::vector<std::string>& arguments() override { return arguments_; }
+  const quillmere::host::AppConfig& config() override { return config_; }
 
   void set_arguments(std::vector<std::string> args) { arguments_ = std::move(args); }
   FakeDialogs& fake_dialogs() { return dialogs_; }
@@ -122,6 +124,7 @@ class FakeApp : public quillmere::host::ApplicationHandle {
   FakeDialogs dialogs_;
   FakeWindow window_{window_log};
   std::vector<std::string> arguments_{"quillmere"};
+  quillmere::host::AppConfig config_ = quillmere::config::build_app_context({}).config;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<RecordedEvent> events_;

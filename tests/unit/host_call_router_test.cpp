@@ -21,10 +21,12 @@ class NoApp final : public ApplicationHandle {
   void run_on_main(std::function<void()>) override {}
   DialogService& dialogs() override { std::abort(); }
   const std::vector<std::string>& arguments() override { return arguments_; }
+  const AppConfig& config() override { return config_; }
 
  private:
   StateManager states_;
   std::vector<std::string> arguments_;
+  AppConfig config_;
 };
 
 // A service that echoes the command it got, and knows only "load" and "open".

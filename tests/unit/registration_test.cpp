@@ -19,6 +19,11 @@ using quillmere_test::outcome;
 // Every call of the registration, and the shell's notice, in order.
 std::vector<std::string> event_log;
 
+// As the command does: under the product's name.
+quillmere::Result<void> run_registration() {
+  return register_file_associations(quillmere::config::kProductName);
+}
+
 }  // namespace
 
 // The shell's notice, found by the registration at run time among the
@@ -125,7 +130,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 TEST_F(RegistrationTest, AnEmptyProfileEndsWithExactlyTheKeyTable) {
   watch({});
-  EXPECT_EQ(outcome(register_file_associations()), "ok");
+  EXPECT_EQ(outcome(run_registration()), "ok");
   EXPECT_EQ(hive(), expected_hive());
   const std::string notify = "notify " + std::to_string(0x08000000) + " 0 null";
   EXPECT_EQ(event_log, extension_closes({".md", ".mdx", ".markdown"}) +
@@ -134,10 +139,10 @@ TEST_F(RegistrationTest, AnEmptyProfileEndsWithExactlyTheKeyTable) {
 }
 
 TEST_F(RegistrationTest, ASecondRunLeavesTheSameRegistry) {
-  ASSERT_EQ(outcome(register_file_associations()), "ok");
+  ASSERT_EQ(outcome(run_registration()), "ok");
   const Hive first = hive();
   event_log.clear();
-  EXPECT_EQ(outcome(register_file_associations()), "ok");
+  EXPECT_EQ(outcome(run_registration()), "ok");
   EXPECT_EQ(hive(), first);
   EXPECT_EQ(std::count_if(event_log.begin(), event_log.end(),
                           [](const std::string& e) { return e.rfind("notify", 0) == 0; }),
@@ -153,7 +158,7 @@ TEST_F(RegistrationTest, OtherProgramsEntriesStayAndTheChoiceGoesWhole) {
   plant("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.md\\OpenWithList", "a",
         "other.exe");
 
-  ASSERT_EQ(outcome(register_file_associations()), "ok");
+  ASSERT_EQ(outcome(run_registration()), "ok");
   auto hive = this->hive();
   EXPECT_EQ(hive[ext_key(".md")][""], std::make_pair(1u, sz("Quillmere.Markdown")));
   EXPECT_EQ(hive[open_with(".md")].size(), 2u);
@@ -168,7 +173,7 @@ TEST_F(RegistrationTest, OtherProgramsEntriesStayAndTheChoiceGoesWhole) {
 TEST_F(RegistrationTest, ARefusedChoiceDeletionIsIgnored) {
   plant(choice(".mdx"), "ProgId", "Other.Reader");
   watch([](const registry::RegistryCall& c) { return c.operation == Op::delete_tree; });
-  EXPECT_EQ(outcome(register_file_associations()), "ok");
+  EXPECT_EQ(outcome(run_registration()), "ok");
   registry::set_registry_call_filter({});
   EXPECT_TRUE(hive().count(choice(".mdx")));
 }
@@ -228,8 +233,7 @@ TEST_F(RegistrationTest, ARefusedStepAnswersItsTextClosesItsKeysAndNeverNotifies
       return call.operation == c.operation && call.key_path == c.key_path &&
              (c.operation != Op::set_value || call.value_name == c.value_name);
     });
-    EXPECT_EQ(outcome(register_file_associations()),
-              c.answer_step + "Access is denied. (os error 5)");
+    EXPECT_EQ(outcome(run_registration()), c.answer_step + "Access is denied. (os error 5)");
     EXPECT_EQ(event_log, c.closed);
     registry::set_registry_call_filter({});
     std::filesystem::remove(store_file());
@@ -242,7 +246,7 @@ TEST_F(RegistrationTest, AFailureWhileMdxIsHandledKeepsWhatCameBefore) {
   watch([](const registry::RegistryCall& call) {
     return call.operation == Op::set_value && call.key_path == ext_key(".mdx");
   });
-  EXPECT_EQ(outcome(register_file_associations()),
+  EXPECT_EQ(outcome(run_registration()),
             "set ext default for .mdx: Access is denied. (os error 5)");
   registry::set_registry_call_filter({});
   auto hive = this->hive();
@@ -263,7 +267,7 @@ TEST_F(RegistrationTest, AFailureAtTheLastStepLeavesAllButTheRegisteredValue) {
   watch([](const registry::RegistryCall& call) {
     return call.operation == Op::set_value && call.key_path == registered;
   });
-  EXPECT_EQ(outcome(register_file_associations()),
+  EXPECT_EQ(outcome(run_registration()),
             "set RegisteredApplications: Access is denied. (os error 5)");
   registry::set_registry_call_filter({});
   Hive expected = expected_hive();
@@ -277,7 +281,7 @@ TEST_F(RegistrationTest, AnExtensionKeyThatCannotBeMadeFailsOnItsOpenWithKey) {
            (call.key_path.size() == ext_key(".md").size() ||
             call.key_path[ext_key(".md").size()] == '\\');
   });
-  EXPECT_EQ(outcome(register_file_associations()),
+  EXPECT_EQ(outcome(run_registration()),
             "create OpenWithProgids for .md: Access is denied. (os error 5)");
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "commands/registration.h"
+#include "config/product.h"
 #include "platform/os_error.h"
 #include "registry_snapshot.h"
 #include "test_runner.h"
@@ -80,7 +81,7 @@ void plant(const std::wstring& path, const std::wstring& name, const std::wstrin
 
 TEST_CASE(registration_on_a_fresh_prefix_writes_exactly_the_key_table) {
   REQUIRE(registration_state().empty());
-  CHECK(register_file_associations());
+  CHECK(register_file_associations(quillmere::config::kProductName));
   const Snapshot state = registration_state();
   CHECK(state == key_table());
   for (const auto& e : extensions) CHECK(!wintest::key_exists(choice(e)));
@@ -88,7 +89,7 @@ TEST_CASE(registration_on_a_fresh_prefix_writes_exactly_the_key_table) {
 
 TEST_CASE(registration_twice_leaves_the_same_registry) {
   const Snapshot before = registration_state();
-  CHECK(register_file_associations());
+  CHECK(register_file_associations(quillmere::config::kProductName));
   CHECK(registration_state() == before);
   CHECK(registration_state() == key_table());
 }
@@ -102,7 +103,7 @@ TEST_CASE(registration_keeps_other_programs_and_removes_the_choice_whole) {
   plant(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.md\\OpenWithList",
         L"a", L"other.exe");
 
-  CHECK(register_file_associations());
+  CHECK(register_file_associations(quillmere::config::kProductName));
   CHECK(wintest::query(ext_key(L".md"), L"") == sz(L"Quillmere.Markdown"));
   CHECK(wintest::query(ext_key(L".md") + L"\\OpenWithProgids", L"Other.Reader").has_value());
   CHECK(wintest::query(ext_key(L".md") + L"\\OpenWithProgids", L"Quillmere.Markdown") ==
@@ -124,7 +125,7 @@ TEST_CASE(registration_failure_while_mdx_is_handled_names_mdx_and_stops) {
   plant(choice(L".md"), L"ProgId", L"Other.Reader");
   plant(choice(L".mdx"), L"ProgId", L"Other.Reader");
 
-  const auto answer = register_file_associations();
+  const auto answer = register_file_associations(quillmere::config::kProductName);
   CHECK_EQ(answer ? std::string("(success)") : answer.error().text,
            "create OpenWithProgids for .mdx: " + quillmere::platform::os_error_text(1021));
   const Snapshot state = registration_state();
@@ -143,7 +144,7 @@ TEST_CASE(registration_failure_while_mdx_is_handled_names_mdx_and_stops) {
   // Once the obstacle is gone the next run completes.
   ::RegDeleteTreeW(HKEY_CURRENT_USER, ext_key(L".mdx").c_str());
   ::RegDeleteKeyW(HKEY_CURRENT_USER, ext_key(L".mdx").c_str());
-  CHECK(register_file_associations());
+  CHECK(register_file_associations(quillmere::config::kProductName));
   CHECK(registration_state() == key_table());
 }
 
@@ -154,7 +155,7 @@ namespace {
 // Run as a child from a copy of this executable: registers from there.
 TEST_CASE(registration_from_a_copy_of_the_program) {
   if (::GetEnvironmentVariableW(L"QUILLMERE_REGISTRATION_CHILD", nullptr, 0) != 0) {
-    CHECK(register_file_associations());
+    CHECK(register_file_associations(quillmere::config::kProductName));
     return;
   }
   // A folder and a name with spaces. (Wine cannot name a file with an
@@ -230,7 +231,7 @@ TEST_CASE(registration_from_a_copy_of_the_program) {
   }
   ::RemoveDirectoryW(folder.c_str());
   // Back to this executable's own registration.
-  CHECK(register_file_associations());
+  CHECK(register_file_associations(quillmere::config::kProductName));
   CHECK(registration_state() == key_table());
 }
 

@@ -5,6 +5,7 @@
 
 #include <libsoup/soup.h>
 
+#include "host/app_origin.h"
 #include "host/asset_response.h"
 #include "host/local_files.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The page's origin, quillmere://app, answered from the asset table; local
-// images under quillmere://localfile.
+// The page's origin (kAppOrigin), answered from the asset table; local
+// images under the local-file origin of the same scheme.
 #include <webkit2/webkit2.h>
 
 #include "host/asset_table.h"

@@ -1,6 +1,7 @@
 #pragma once
-// Files dragged onto the window reach the page as "drag-drop" events
-// (enter, over, drop, leave) instead of being opened by the web view.
+// Files dragged onto the window reach the page as drop events
+// (kFileDropEvent: enter, over, drop, leave) instead of being opened by the
+// web view.
 #include <functional>
 #include <string>
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "host/app_origin.h"
+#include "host/file_drop_payload.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
 #include "host/gtk/file_dialog.h"
@@ -111,13 +113,14 @@ void GtkHost::open_window() {
   register_app_scheme(web_context_, context_.assets);
 
   content_ = webkit_user_content_manager_new();
+  const std::string app_pages = std::string(kAppOrigin) + "/*";
+  const char* const allow_list[] = {app_pages.c_str(), nullptr};
   for (const auto& service : parts_->services) {
     const std::string script = service->page_script();
     if (script.empty()) continue;
-    static const char* const kAppPages[] = {"quillmere://app/*", nullptr};
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAppPages, nullptr);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content_, user_script);
     webkit_user_script_unref(user_script);
   }
@@ -145,9 +148,9 @@ void GtkHost::open_window() {
                            this);
   drops_ = std::make_unique<FileDropTarget>(
       GTK_WIDGET(window_->window()), GTK_WIDGET(view),
-      [this](std::string payload) { emit_event("drag-drop", std::move(payload)); });
+      [this](std::string payload) { emit_event(kFileDropEvent, std::move(payload)); });
 
-  const std::string start = "quillmere://app/" + config.url;
+  const std::string start = std::string(kAppOrigin) + "/" + config.url;
   webkit_web_view_load_uri(view, start.c_str());
   window_->show();
 }

@@ -35,6 +35,7 @@ class GtkHost final : public ApplicationHandle {
   void run_on_main(std::function<void()> work) override;
   DialogService& dialogs() override;
   const std::vector<std::string>& arguments() override { return arguments_; }
+  const AppConfig& config() override { return context_.config; }
 
  private:
   static gint on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self);

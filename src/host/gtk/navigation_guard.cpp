@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/asset_response.h"
+#include "host/app_origin.h"
 
 namespace quillmere::host::gtk {
 namespace {

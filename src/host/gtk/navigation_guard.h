@@ -7,7 +7,7 @@
 
 namespace quillmere::host::gtk {
 
-// True for quillmere://app/... (the page's origin).
+// True for an address on the page's origin (kAppOrigin + "/...").
 bool is_app_page_uri(std::string_view uri);
 
 void guard_navigation(WebKitWebView* view);

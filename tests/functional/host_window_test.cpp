@@ -50,7 +50,7 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
             R"({"ok":false,"error":"Command nope not found"})");
   EXPECT_EQ(call({{"name", "plugin:fs|write_file"}, {"args", {{"path", "/tmp/x"}}}}),
             R"({"ok":false,"error":"Command plugin:fs|write_file not allowed"})");
-  EXPECT_EQ(call("just text"), R"({"ok":false,"error":"a call needs a name and an args object"})");
+  EXPECT_EQ(call("just text"), R"({"ok":false,"error":"a call needs a name"})");
   const auto stored =
       call({{"name", "plugin:store|load"},
             {"args",
@@ -58,10 +58,12 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
               {"options", {{"autoSave", false}, {"defaults", nlohmann::json::object()}}}}}});
   EXPECT_EQ(nlohmann::json::parse(stored.get<std::string>()).value("ok", false), true) << stored;
 
-  // Requests of the page go through the asset table.
+  // Requests of the page go through the asset table, those to another host
+  // of the scheme too.
   const auto fetched = driver_->execute_async(R"(
     const done = arguments[0];
-    Promise.all(["/assets/missing.js", "/", "/no/such/page"].map(path => fetch(path).then(async r =>
+    const paths = ["/assets/missing.js", "/", "/no/such/page", "quillmere://other/index.html"];
+    Promise.all(paths.map(path => fetch(path).then(async r =>
       [r.status, r.headers.get("content-type"), r.headers.get("access-control-allow-origin"),
        r.headers.get("content-security-policy"), (await r.text()).slice(0, 200)])))
       .then(done, e => done(String(e)));

@@ -66,12 +66,6 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
             std::string_view("/?#").find(url[origin.size()]) != std::string_view::npos);
   };
 
-  if (on_origin(kAppOrigin)) {
-    AssetResponse response = serve_asset(assets, url);
-    finish(request, response.status, response.content_type, std::move(response.body),
-           {{"Access-Control-Allow-Origin", response.allow_origin}});
-    return;
-  }
   if (on_origin(kLocalFileOrigin)) {
     // Local images the page shows from the documents' folders.
     LocalFileResponse response = serve_local_file(path_after(url, kLocalFileOrigin));
@@ -80,7 +74,11 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
            response.headers);
     return;
   }
-  finish(request, 404, "text/plain", "not found", {});
+  // The page's origin, and any other host of the scheme, which the serving
+  // rules answer with the page shell.
+  AssetResponse response = serve_asset(assets, url);
+  finish(request, response.status, response.content_type, std::move(response.body),
+         {{"Access-Control-Allow-Origin", response.allow_origin}});
 }
 
 }  // namespace

@@ -88,11 +88,30 @@ TEST_F(Dispatch, DefaultAppsSettingsAnswersAtOnceAndIgnoresArguments) {
   // Answered before dispatch returned, on this thread.
   ASSERT_EQ(probe.count(), 1);
   const auto reply = probe.wait();
-  // Success is null; a failure carries the registration's own text.
-  if (reply->ok)
-    EXPECT_EQ(reply->body, "null");
-  else
-    EXPECT_FALSE(reply->body.empty());
+  ASSERT_TRUE(reply->ok) << reply->body;
+  EXPECT_EQ(reply->body, "null");
+  // The registration did run: the document class is in the user's registry.
+  const auto written = hive();
+  const auto command = written.find("Software\\Classes\\Quillmere.Markdown\\shell\\open\\command");
+  ASSERT_NE(command, written.end());
+  EXPECT_EQ(command->second.at("").first, 1u);
+}
+
+TEST_F(Dispatch, DefaultAppsSettingsAnswersARefusedStepAsAFailure) {
+  namespace registry = quillmere::platform::registry;
+  registry::set_registry_call_filter([](const registry::RegistryCall& call) {
+    const bool progid = call.operation == registry::RegistryOperation::create_key &&
+                        call.key_path == "Software\\Classes\\Quillmere.Markdown";
+    return progid ? registry::access_denied : registry::success;
+  });
+  FakeApp app;
+  ReplyProbe probe;
+  auto r = request("open_default_apps_settings", nlohmann::json::object(), probe);
+  ASSERT_TRUE(quillmere_lib::dispatch_command(app, r));
+  ASSERT_EQ(probe.count(), 1);
+  const auto reply = probe.wait();
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(reply->body, "create ProgID: Access is denied. (os error 5)");
 }
 
 TEST_F(Dispatch, CommandsWithoutPageArgumentsIgnoreWhateverIsSent) {

@@ -70,14 +70,18 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
   )");
   ASSERT_TRUE(fetched.is_array()) << fetched;
   const std::string shell = fetched[1][4];
-  for (const auto& answer : fetched) {
+  for (std::size_t i = 0; i < fetched.size(); ++i) {
+    const auto& answer = fetched[i];
     EXPECT_EQ(answer[0], 200) << answer;
-    EXPECT_EQ(answer[2], "quillmere://app") << answer;
+    // The other host's answer (the last) is readable at all only because it
+    // allows the page's origin; a cross-origin read cannot see the header.
+    if (i + 1 < fetched.size()) EXPECT_EQ(answer[2], "quillmere://app") << answer;
     EXPECT_TRUE(answer[3].is_null()) << answer;
     EXPECT_EQ(answer[4], shell) << "every miss is answered with the page shell";
   }
   EXPECT_EQ(fetched[0][1], "text/javascript");
   EXPECT_EQ(fetched[1][1], "text/html");
+  EXPECT_EQ(fetched[3][1], "text/html");
 
   // The window as configured.
   EXPECT_EQ(window_->title, "Quillmere");

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "commands/x11_keyboard.h"
 #include "config/window_icon.h"
 #include "support/quillmere_instance.h"
 
@@ -101,6 +102,30 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
 
   driver_.reset();
   EXPECT_EQ(app_->close_and_wait(20s), 0) << app_->log();
+}
+
+// Real key presses through the X server, as a user's: the keys the
+// automation sends go straight to the page and would pass any host.
+TEST_F(HostWindow, ZoomKeysReachThePageButNeverZoomTheView) {
+  X11Keyboard keyboard;
+  if (!keyboard.usable()) GTEST_SKIP() << "no XTEST";
+  driver_->execute(R"(
+    window.__zoomKeys = [];
+    window.addEventListener("keydown", (event) => {
+      if (event.ctrlKey && (event.key === "=" || event.key === "-")) window.__zoomKeys.push(event.key);
+    }, true);
+    return null;
+  )");
+  const char* scale = "return [window.innerWidth, window.innerHeight, window.devicePixelRatio];";
+  const auto before = driver_->execute(scale);
+  keyboard.focus(window_->id);
+  keyboard.press(XK_equal, XK_Control_L);
+  keyboard.press(XK_minus, XK_Control_L);
+  keyboard.press(XK_minus, XK_Control_L);
+  ASSERT_TRUE(driver_->wait_until("return window.__zoomKeys.length >= 3", 10s))
+      << driver_->execute("return window.__zoomKeys");
+  EXPECT_EQ(driver_->execute("return window.__zoomKeys.join(' ')"), "= - -");
+  EXPECT_EQ(driver_->execute(scale), before) << "the zoom keys zoomed the web view";
 }
 
 TEST_F(HostWindow, NeverLeavesItsOriginNorOpensASecondWindow) {

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+# The program alone: the tests are built when they are run.
+BUILD_TARGETS=quillmere bash scripts/build.sh
 exec "${BUILD_DIR:-build}/quillmere" "$PWD/docs/sample.md"

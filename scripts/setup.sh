@@ -15,14 +15,26 @@ APT_PACKAGES=(
 # Node 20 with its npm is on the machines this targets; Debian's own packages
 # stand in only where there is no node at all.
 command -v node >/dev/null || APT_PACKAGES+=(nodejs npm)
+# Installed means fully configured: a package left half-configured or
+# unpacked by an interrupted install goes to apt-get again, which finishes it.
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
+  # Another install may hold the package lock: wait for it instead of failing.
+  wait_for_lock=(-o DPkg::Lock::Timeout=600)
+  apt-get "${wait_for_lock[@]}" update
+  apt-get "${wait_for_lock[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
 
-(cd frontend && npm ci --no-audit --no-fund)
+# npm ci starts from nothing every time: run it only when the lock file
+# changed since the last install, which the stamp records.
+stamp=frontend/node_modules/.quillmere-installed-lock
+lock_sum=$(sha256sum frontend/package-lock.json | cut -d' ' -f1)
+if [ "$(cat "$stamp" 2>/dev/null)" != "$lock_sum" ]; then
+  (cd frontend && npm ci --no-audit --no-fund)
+  echo "$lock_sum" >"$stamp"
+fi

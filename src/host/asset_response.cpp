@@ -21,7 +21,11 @@ std::string percent_decode(std::string_view text) {
 std::string requested_path(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));
   std::string_view path;
-  if (url.starts_with(kAppOrigin)) path = url.substr(kAppOrigin.size());
+  if (url.starts_with(kAppOrigin)) {
+    // The origin ends with its host: quillmere://appx is another host.
+    const auto rest = url.substr(kAppOrigin.size());
+    if (rest.empty() || rest.front() == '/') path = rest;
+  }
   if (path.ends_with('/')) path.remove_suffix(1);
   std::string decoded = percent_decode(path);
   if (decoded.empty()) return "index.html";

@@ -21,10 +21,9 @@ std::optional<BridgeCall> parse_bridge_call(std::string_view json_text) {
   BridgeCall call;
   call.name = name->get<std::string>();
   const auto args = message.find("args");
-  if (args != message.end() && !args->is_null()) {
-    if (!args->is_object()) return std::nullopt;
-    call.args = std::move(*args);
-  }
+  // Any other value goes on as it is: each command answers for its own
+  // arguments.
+  if (args != message.end() && !args->is_null()) call.args = std::move(*args);
   return call;
 }
 

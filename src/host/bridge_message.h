@@ -18,8 +18,8 @@ struct BridgeCall {
   nlohmann::json args = nlohmann::json::object();
 };
 
-// Nothing when the text is not an object with a string `name` and, if
-// present, an object `args`.
+// Nothing when the text is not an object with a string `name`. `args` is
+// taken as sent, whatever its type; absent or null, it is an empty object.
 std::optional<BridgeCall> parse_bridge_call(std::string_view json_text);
 
 // {"ok":true,"value":<body>} or {"ok":false,"error":"<message>"}; always valid

@@ -1,5 +1,6 @@
 #include "lib/startup_file.h"
 
+#include <filesystem>
 #include <mutex>
 
 #include "commands/markdown_suffixes.h"
@@ -9,6 +10,17 @@
 #include "platform/utf8.h"
 
 namespace quillmere_lib {
+namespace {
+
+// A later launch's relative path names a file in that launch's folder, not in
+// this instance's.
+std::string against_folder(const std::string& path, const std::string& cwd) {
+  const std::filesystem::path typed(path);
+  if (cwd.empty() || typed.is_absolute()) return path;
+  return (std::filesystem::path(cwd) / typed).string();
+}
+
+}  // namespace
 
 bool is_markdown_path(std::string_view path) {
   // Full Unicode rules: U+212A KELVIN SIGN lower-cases to "k", for one. A
@@ -33,14 +45,14 @@ void capture_initial_file(quillmere::host::ApplicationHandle& app) {
 }
 
 void on_second_instance(quillmere::host::ApplicationHandle& app, std::vector<std::string> args,
-                        std::string /*cwd*/) {
-  // A relative path goes on as typed: the page reads it against this
-  // instance's own directory. A launch while the page is still loading is
-  // held for its listener, or the document would be lost.
+                        std::string cwd) {
+  // A launch while the page is still loading is held for its listener, or the
+  // document would be lost.
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (is_markdown_path(args[i])) {
-      quillmere::host::grant_user_path(args[i]);
-      app.emit_event_held("file-association-open", quillmere::host::json::string(args[i]));
+    const std::string path = against_folder(args[i], cwd);
+    if (is_markdown_path(path)) {
+      quillmere::host::grant_user_path(path);
+      app.emit_event_held("file-association-open", quillmere::host::json::string(path));
       break;
     }
   }

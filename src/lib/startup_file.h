@@ -15,7 +15,8 @@ bool is_markdown_path(std::string_view path);
 void capture_initial_file(quillmere::host::ApplicationHandle& app);
 
 // The single-instance callback: forwards a later launch's first Markdown
-// argument as "file-association-open" and brings window "main" forward.
+// argument, a relative one joined to the launch's folder `cwd`, as
+// "file-association-open" and brings window "main" forward.
 void on_second_instance(quillmere::host::ApplicationHandle& app, std::vector<std::string> args,
                         std::string cwd);
 

@@ -18,11 +18,23 @@ try {
   });
   if (id !== 'root') throw new Error(`found ${id} instead of root`);
 
+  // Unchanged sizes prove nothing unless the keys arrived: the page records
+  // them, and the sizes are read only once all three are in.
+  await app.execute(() => {
+    window.__zoomKeys = [];
+    window.addEventListener('keydown', (event) => {
+      if (event.ctrlKey && (event.key === '=' || event.key === '-'))
+        window.__zoomKeys.push(event.key);
+    }, true);
+  });
   const scale = () => [window.innerWidth, window.innerHeight, window.devicePixelRatio];
   const before = await app.execute(scale);
   await app.pressKeys(Keys.CONTROL, '=');
   await app.pressKeys(Keys.CONTROL, '-');
   await app.pressKeys(Keys.CONTROL, '-');
+  await app.waitFor(() => window.__zoomKeys.length >= 3);
+  const arrived = await app.execute(() => window.__zoomKeys.join(' '));
+  if (arrived !== '= - -') throw new Error(`the page received the zoom keys as "${arrived}"`);
   const after = await app.execute(scale);
   if (JSON.stringify(before) !== JSON.stringify(after)) {
     throw new Error(`the zoom keys zoomed the web view: ${before} -> ${after}`);

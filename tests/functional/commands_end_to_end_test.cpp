@@ -82,6 +82,18 @@ TEST_F(CommandsEndToEnd, StartupFileLaterLaunchAndWatchedChanges) {
   std::filesystem::rename(docs_ / ".other.tmp", other);
   EXPECT_TRUE(page->wait_until(shows("Renamed over"), 10s));
 
+  // A later launch in another folder than the first, with a path relative
+  // to its own folder.
+  const auto elsewhere = home_.path() / "elsewhere";
+  std::filesystem::create_directories(elsewhere / "sub");
+  std::ofstream(elsewhere / "sub" / "near.md") << "# Beside the later launch\n";
+  QuillmereInstance relative(
+      home_, {.args = {"sub/near.md"}, .automation = false, .cwd = elsewhere.string()});
+  EXPECT_EQ(relative.process().wait_for_exit(20s), 0) << relative.log();
+  EXPECT_TRUE(page->wait_until(
+      seen("file-association-open", (elsewhere / "sub" / "near.md").string()), 10s));
+  EXPECT_TRUE(page->wait_until(shows("Beside the later launch"), 10s));
+
   page.reset();
   EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
 }
@@ -125,6 +137,13 @@ TEST_F(CommandsEndToEnd, AnswersAndFailureTextsAsThePageReceivesThem) {
        {{"path", nullptr}},
        R"({"ok":false,"error":"invalid args `path` for command `watch_file`: invalid type: null, expected a string"})"},
       {"unwatch_file", nlohmann::json::object(), R"({"ok":true,"value":null})"},
+      // Arguments that are not an object still reach the command.
+      {"read_file", nlohmann::json::array({doc.string()}),
+       R"({"ok":false,"error":"invalid args `path` for command `read_file`: command read_file missing required key path"})"},
+      {"watch_file", doc.string(),
+       R"({"ok":false,"error":"invalid args `path` for command `watch_file`: command watch_file missing required key path"})"},
+      {"unwatch_file", "anything", R"({"ok":true,"value":null})"},
+      {"get_initial_file", 7, R"({"ok":true,"value":null})"},
       {"Read_file",
        {{"path", doc.string()}},
        R"({"ok":false,"error":"Command Read_file not found"})"},

@@ -33,10 +33,12 @@ TEST_F(HostSingleInstance, WithoutSnapALaterLaunchHandsOverAndExitsZero) {
   EXPECT_EQ(later.process().wait_for_exit(20s), 0) << later.log();
   EXPECT_TRUE(windows_of(later.process().pid()).empty());
 
-  // The running instance got the arguments intact ("|" and blank included).
+  // The running instance got the arguments intact ("|" and blank included),
+  // the relative one in the later launch's folder.
   EXPECT_TRUE(driver->wait_until("return window.__seen.length > 0", 10s));
-  EXPECT_EQ(driver->execute("return window.__seen"),
-            nlohmann::json::parse(R"([["file-association-open","a|b c.md"]])"));
+  EXPECT_EQ(
+      driver->execute("return window.__seen"),
+      nlohmann::json::array({{"file-association-open", (elsewhere.path() / "a|b c.md").string()}}));
   EXPECT_TRUE(first.process().running());
 
   driver.reset();
@@ -52,12 +54,15 @@ TEST_F(HostSingleInstance, ArgumentsThatLookLikeToolkitOptionsAreHandedOverToo) 
 
   // The toolkit's launcher would take "--gapplication-service" for its own
   // option (and then wait for ever) and could drop the "--".
-  QuillmereInstance later(home_,
-                          {.args = {"--gapplication-service", "--", "-v.md"}, .automation = false});
+  ScratchFolder elsewhere;
+  QuillmereInstance later(home_, {.args = {"--gapplication-service", "--", "-v.md"},
+                                  .automation = false,
+                                  .cwd = elsewhere.path().string()});
   EXPECT_EQ(later.process().wait_for_exit(20s), 0) << later.log();
   EXPECT_TRUE(driver->wait_until("return window.__seen.length > 0", 10s));
-  EXPECT_EQ(driver->execute("return window.__seen"),
-            nlohmann::json::parse(R"([["file-association-open","-v.md"]])"));
+  EXPECT_EQ(
+      driver->execute("return window.__seen"),
+      nlohmann::json::array({{"file-association-open", (elsewhere.path() / "-v.md").string()}}));
 
   driver.reset();
   EXPECT_EQ(first.close_and_wait(20s), 0) << first.log();

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "commands/x11_keyboard.h"
 #include "config/window_icon.h"
 #include "host/content_security_policy.h"
 #include "support/quillmere_instance.h"
@@ -51,7 +52,7 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
             R"({"ok":false,"error":"Command nope not found"})");
   EXPECT_EQ(call({{"name", "plugin:fs|write_file"}, {"args", {{"path", "/tmp/x"}}}}),
             R"({"ok":false,"error":"Command plugin:fs|write_file not allowed"})");
-  EXPECT_EQ(call("just text"), R"({"ok":false,"error":"a call needs a name and an args object"})");
+  EXPECT_EQ(call("just text"), R"({"ok":false,"error":"a call needs a name"})");
   const auto stored =
       call({{"name", "plugin:store|load"},
             {"args",
@@ -59,24 +60,32 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
               {"options", {{"autoSave", false}, {"defaults", nlohmann::json::object()}}}}}});
   EXPECT_EQ(nlohmann::json::parse(stored.get<std::string>()).value("ok", false), true) << stored;
 
-  // Requests of the page go through the asset table.
+  // Requests of the page go through the asset table, those to another host
+  // of the scheme too.
   const auto fetched = driver_->execute_async(R"(
     const done = arguments[0];
-    Promise.all(["/assets/missing.js", "/", "/no/such/page"].map(path => fetch(path).then(async r =>
+    const paths = ["/assets/missing.js", "/", "/no/such/page", "quillmere://other/index.html"];
+    Promise.all(paths.map(path => fetch(path).then(async r =>
       [r.status, r.headers.get("content-type"), r.headers.get("access-control-allow-origin"),
        r.headers.get("content-security-policy"), (await r.text()).slice(0, 200)])))
       .then(done, e => done(String(e)));
   )");
   ASSERT_TRUE(fetched.is_array()) << fetched;
   const std::string shell = fetched[1][4];
-  for (const auto& answer : fetched) {
+  for (std::size_t i = 0; i < fetched.size(); ++i) {
+    const auto& answer = fetched[i];
     EXPECT_EQ(answer[0], 200) << answer;
-    EXPECT_EQ(answer[2], "quillmere://app") << answer;
-    EXPECT_EQ(answer[3], std::string(quillmere::host::kContentSecurityPolicy)) << answer;
+    // The other host's answer (the last) is readable at all only because it
+    // allows the page's origin; a cross-origin read cannot see the headers.
+    if (i + 1 < fetched.size()) {
+      EXPECT_EQ(answer[2], "quillmere://app") << answer;
+      EXPECT_EQ(answer[3], std::string(quillmere::host::kContentSecurityPolicy)) << answer;
+    }
     EXPECT_EQ(answer[4], shell) << "every miss is answered with the page shell";
   }
   EXPECT_EQ(fetched[0][1], "text/javascript");
   EXPECT_EQ(fetched[1][1], "text/html");
+  EXPECT_EQ(fetched[3][1], "text/html");
 
   // The window as configured.
   EXPECT_EQ(window_->title, "Quillmere");
@@ -96,6 +105,30 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
 
   driver_.reset();
   EXPECT_EQ(app_->close_and_wait(20s), 0) << app_->log();
+}
+
+// Real key presses through the X server, as a user's: the keys the
+// automation sends go straight to the page and would pass any host.
+TEST_F(HostWindow, ZoomKeysReachThePageButNeverZoomTheView) {
+  X11Keyboard keyboard;
+  if (!keyboard.usable()) GTEST_SKIP() << "no XTEST";
+  driver_->execute(R"(
+    window.__zoomKeys = [];
+    window.addEventListener("keydown", (event) => {
+      if (event.ctrlKey && (event.key === "=" || event.key === "-")) window.__zoomKeys.push(event.key);
+    }, true);
+    return null;
+  )");
+  const char* scale = "return [window.innerWidth, window.innerHeight, window.devicePixelRatio];";
+  const auto before = driver_->execute(scale);
+  keyboard.focus(window_->id);
+  keyboard.press(XK_equal, XK_Control_L);
+  keyboard.press(XK_minus, XK_Control_L);
+  keyboard.press(XK_minus, XK_Control_L);
+  ASSERT_TRUE(driver_->wait_until("return window.__zoomKeys.length >= 3", 10s))
+      << driver_->execute("return window.__zoomKeys");
+  EXPECT_EQ(driver_->execute("return window.__zoomKeys.join(' ')"), "= - -");
+  EXPECT_EQ(driver_->execute(scale), before) << "the zoom keys zoomed the web view";
 }
 
 TEST_F(HostWindow, NeverLeavesItsOriginNorOpensASecondWindow) {

@@ -2,11 +2,13 @@
 // answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "commands_fake_app.h"
 #include "commands_reply_probe.h"
 #include "lib/dispatch.h"
 #include "commands_temp_folder.h"
-#include "registry_sandbox.h"
 #include <stdlib.h>
 
 namespace {
@@ -42,6 +44,8 @@ class Dispatch : public ::testing::Test {
         ::unsetenv(names_[i]);
     }
   }
+
+  std::string data_folder() const { return folders_[0].path().string(); }
 
  private:
   const char* names_[2] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
@@ -112,11 +116,26 @@ TEST_F(Dispatch, DefaultAppsSettingsAnswersAtOnceAndIgnoresArguments) {
   // Answered before dispatch returned, on this thread.
   ASSERT_EQ(probe.count(), 1);
   const auto reply = probe.wait();
-  // Success is null; a failure carries the registration's own text.
-  if (reply->ok)
-    EXPECT_EQ(reply->body, "null");
-  else
-    EXPECT_FALSE(reply->body.empty());
+  ASSERT_TRUE(reply->ok) << reply->body;
+  EXPECT_EQ(reply->body, "null");
+  // The registration did run: the desktop entry is in the user's data folder.
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      std::filesystem::path(data_folder()) / "applications" / "com.quillmere.app.desktop"));
+}
+
+TEST_F(Dispatch, DefaultAppsSettingsAnswersAFailedStepAsAFailure) {
+  // A file where the configuration folder should be: mimeapps.list cannot be read.
+  const std::string blocker = data_folder() + "/not-a-folder";
+  std::ofstream(blocker) << "x";
+  ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+  FakeApp app;
+  ReplyProbe probe;
+  auto r = request("open_default_apps_settings", nlohmann::json::object(), probe);
+  ASSERT_TRUE(quillmere_lib::dispatch_command(app, r));
+  ASSERT_EQ(probe.count(), 1);
+  const auto reply = probe.wait();
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(reply->body, "read mimeapps.list: Not a directory (os error 20)");
 }
 
 TEST_F(Dispatch, CommandsWithoutPageArgumentsIgnoreWhateverIsSent) {

@@ -37,7 +37,9 @@ TEST(OpenFileDialog, Outcomes) {
   const auto empty = folder.write("empty.md", "");
   const auto latin1 = folder.write("latin1.md", "caf\xE9");
   const auto no_suffix = folder.write("notes.txt", "txt");
-  const std::string bad_name = folder.file("caf\xE9.md");
+  // There, under its raw name: the answer names the replaced text, which is
+  // no file, so nothing may be read.
+  const std::string bad_name = folder.write("caf\xE9.md", "read by the raw name");
   const struct {
     const char* what;
     FakeDialogs::Behaviour behaviour;

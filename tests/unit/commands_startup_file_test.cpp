@@ -56,13 +56,15 @@ TEST(SecondInstance, ForwardsTheFirstMarkdownArgumentThenBringsTheWindowForward)
     std::vector<std::string> args;
     std::vector<std::string> payloads;
   } cases[] = {
-      {{"/usr/bin/quillmere", "x.txt", "y.md", "z.md"}, {"\"y.md\""}},
+      {{"/usr/bin/quillmere", "x.txt", "y.md", "z.md"}, {"\"/somewhere/else/y.md\""}},
       {{"/usr/bin/quillmere"}, {}},
       {{"/usr/bin/quillmere", "x.txt"}, {}},
       // Element 0 is the program, even when it looks like a document.
       {{"viewer.md"}, {}},
-      // Relative, as typed: the later launch's folder is not applied.
-      {{"q", "docs/a.MD"}, {"\"docs/a.MD\""}},
+      // Relative: in the later launch's folder; absolute: as typed.
+      {{"q", "docs/a.MD"}, {"\"/somewhere/else/docs/a.MD\""}},
+      {{"q", "../up.md"}, {"\"/somewhere/else/../up.md\""}},
+      {{"q", "/abs/b.md"}, {"\"/abs/b.md\""}},
       // Linux file names may hold "|": it arrives whole.
       {{"q", "/tmp/a|b.md"}, {"\"/tmp/a|b.md\""}},
   };
@@ -86,7 +88,9 @@ TEST(SecondInstance, WithoutTheWindowOnlyTheEventHappens) {
   FakeApp app;
   app.has_main_window = false;
   quillmere_lib::on_second_instance(app, {"q", "a.md"}, "");
-  EXPECT_EQ(app.events().size(), 1u);
+  ASSERT_EQ(app.events().size(), 1u);
+  // No folder handed over: the path goes on as typed.
+  EXPECT_EQ(app.events()[0].payload, "\"a.md\"");
   EXPECT_EQ(app.window_log, (std::vector<std::string>{"find_window main"}));
 }
 

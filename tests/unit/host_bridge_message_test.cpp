@@ -8,7 +8,7 @@ namespace {
 
 using namespace quillmere::host;
 
-TEST(BridgeMessage, CallsNeedAStringNameAndAnObjectOfArguments) {
+TEST(BridgeMessage, CallsNeedAStringNameAndCarryTheirArgumentsAsSent) {
   auto call = parse_bridge_call(R"({"name":"read_file","args":{"path":"a.md"}})");
   ASSERT_TRUE(call);
   EXPECT_EQ(call->name, "read_file");
@@ -19,8 +19,15 @@ TEST(BridgeMessage, CallsNeedAStringNameAndAnObjectOfArguments) {
   EXPECT_TRUE(bare->args.is_object());
   EXPECT_TRUE(bare->args.empty());
 
-  for (const char* bad : {"", "[]", "\"read_file\"", R"({"args":{}})", R"({"name":3})",
-                          R"({"name":"x","args":[1]})", R"({"name":"x","args":"p"})", "{"}) {
+  // Arguments of another type reach the command, which answers for them.
+  for (const char* args : {"[1]", "\"p\"", "5", "true"}) {
+    auto odd = parse_bridge_call(std::string(R"({"name":"read_file","args":)") + args + "}");
+    ASSERT_TRUE(odd) << args;
+    EXPECT_EQ(odd->args, nlohmann::json::parse(args));
+  }
+
+  for (const char* bad :
+       {"", "[]", "\"read_file\"", R"({"args":{}})", R"({"name":3})", R"({"args":[1]})", "{"}) {
     EXPECT_FALSE(parse_bridge_call(bad)) << bad;
   }
 }

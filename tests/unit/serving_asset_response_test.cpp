@@ -28,6 +28,11 @@ const std::map<std::string, std::string>& page_files() {
       {"logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
       {"about.html", "about page"},
       {"guide/index.html", "guide page"},
+      // Each name in two or three forms, so that the lookup order shows.
+      {"help.html", "help as html"},
+      {"help/index.html", "help as folder"},
+      {"faq", "faq as is"},
+      {"faq.html", "faq as html"},
   };
   return files;
 }
@@ -50,6 +55,9 @@ quillmere::test::LoadedAssetTable* ServingTable::table_ = nullptr;
 
 const std::string kAbout = "about page";
 const std::string kGuide = "guide page";
+const std::string kHelpHtml = "help as html";
+const std::string kHelpIndex = "help as folder";
+const std::string kFaqPlain = "faq as is";
 const std::string kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
 
 TEST_P(ServingTable, AnswersFromTheTable) {
@@ -92,7 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         // ...but ".." is not resolved, so it names nothing in the table.
         Case{"quillmere://app/guide/../about", &kShell, "text/html"},
         // A URL on another origin gives the empty path.
-        Case{"https://example.com/about.html", &kShell, "text/html"}));
+        Case{"https://example.com/about.html", &kShell, "text/html"},
+        Case{"quillmere://other/about.html", &kShell, "text/html"},
+        Case{"quillmere://appabout", &kShell, "text/html"},
+        // The key itself before the key's ".html" before its "/index.html".
+        Case{"quillmere://app/help", &kHelpHtml, "text/html"},
+        Case{"quillmere://app/help/", &kHelpHtml, "text/html"},
+        Case{"quillmere://app/help.html", &kHelpHtml, "text/html"},
+        Case{"quillmere://app/help/index.html", &kHelpIndex, "text/html"},
+        Case{"quillmere://app/faq", &kFaqPlain, "text/html"}));
 
 TEST(Serving, OnlyATableWithoutThePageShellAnswers500) {
   const quillmere::test::LoadedAssetTable table(

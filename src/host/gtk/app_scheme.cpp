@@ -93,18 +93,16 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
             std::string_view("/?#").find(url[origin.size()]) != std::string_view::npos);
   };
 
-  if (on_origin(kAppOrigin)) {
-    AssetResponse response = serve_asset(assets, url);
-    finish(request, response.status, response.content_type, std::move(response.body),
-           {{"Access-Control-Allow-Origin", response.allow_origin},
-            {"Content-Security-Policy", response.content_security_policy}});
-    return;
-  }
   if (on_origin(kLocalFileOrigin)) {
     serve_local_file_off_main_thread(request, std::string(path_after(url, kLocalFileOrigin)));
     return;
   }
-  finish(request, 404, "text/plain", "not found", {});
+  // The page's origin, and any other host of the scheme, which the serving
+  // rules answer with the page shell.
+  AssetResponse response = serve_asset(assets, url);
+  finish(request, response.status, response.content_type, std::move(response.body),
+         {{"Access-Control-Allow-Origin", response.allow_origin},
+          {"Content-Security-Policy", response.content_security_policy}});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "host/file_drop_payload.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
+#include "host/gtk/context_menu.h"
 #include "host/gtk/file_dialog.h"
 #include "host/gtk/navigation_guard.h"
 #include "host/handover_arguments.h"
@@ -142,6 +143,7 @@ void GtkHost::open_window() {
                                             "is-controlled-by-automation", automation, nullptr));
   if (automation) allow_automation(web_context_, view);
   guard_navigation(view);
+  limit_context_menu(view);
   bridge_->attach(view);
   // A page that loads anew has none of the old page's handlers.
   g_signal_connect(view, "load-changed",

@@ -82,7 +82,7 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
   auto call = text ? parse_bridge_call(text) : std::nullopt;
   g_free(text);
   if (!call) {
-    send_reply(reply, context, CommandReply::failure("a call needs a name and an args object"));
+    send_reply(reply, context, CommandReply::failure("a call needs a name"));
     return TRUE;
   }
 

@@ -9,7 +9,7 @@ export const collectedHeadings: Heading[] = [];
 // 0-based index of the heading being processed; the fallback id uses it.
 let headingCounter = 0;
 
-function headingText(node: MdastHeading): string {
+export function headingText(node: MdastHeading): string {
   let text = '';
   visit(node, (child) => {
     if (child.type === 'text' || child.type === 'inlineCode') text += child.value;
@@ -22,7 +22,7 @@ function headingText(node: MdastHeading): string {
  * document with many equal headings does not try "-1", "-2", … again for every one of them:
  * every suffix below the kept one was already taken, and ids are never given back.
  */
-class GivenIds {
+export class GivenIds {
   private readonly given = new Set<string>();
   private readonly lastSuffix = new Map<string, number>();
 
@@ -54,7 +54,7 @@ const NO_HEADINGS_BELOW = new Set<string>([
   'math',
 ]);
 
-function eachHeading(node: Nodes, onHeading: (heading: MdastHeading) => void): void {
+export function eachHeading(node: Nodes, onHeading: (heading: MdastHeading) => void): void {
   if (node.type === 'heading') onHeading(node);
   if (NO_HEADINGS_BELOW.has(node.type) || !('children' in node)) return;
   for (const child of node.children) eachHeading(child, onHeading);

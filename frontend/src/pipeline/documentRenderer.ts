@@ -1,0 +1,333 @@
+// Renders a document block by block, with the same HTML and heading list as one whole-text run
+// of markdownProcessor:
+//   1. cut the text into blocks (blockSplitter.ts);
+//   2. read the exact definitions of the blocks whose labels other blocks may use, and decide
+//      what each block is handed over (documentDefinitions.ts);
+//   3. process every block not in the cache, the leading ones first (blockProcessor.ts);
+//   4. check the cuts: a block that leaves something open joins the blocks after it, and the
+//      document is tried again (everything unchanged comes from the cache);
+//   5. the document pass: heading ids, footnote numbers, the footnote section (documentAssembly.ts).
+// Whether the document holds raw HTML is document-wide too (it decides whether all markup is
+// parsed again): it is guessed first, and the blocks are processed again when the guess was wrong.
+import type { Heading } from '../store/types';
+import { BlockCache, type DocumentBlocks, type StoredOutcome } from './blockCache';
+import {
+  blockDefinitions,
+  processBlock,
+  renderFootnoteSection,
+  type BlockDefinitions,
+  type BlockJob,
+  type BlockOutcome,
+} from './blockProcessor';
+import { blockStarts } from './blockSplitter';
+import { DocumentPass } from './documentAssembly';
+import { blocksToRead, handOver, type HandedOver } from './documentDefinitions';
+import { collectedHeadings } from './headingIdPlugin';
+import { markdownProcessor } from './markdownProcessor';
+import { scanLabels } from './referenceLabels';
+
+export interface RenderedDocument {
+  html: string;
+  headings: Heading[];
+}
+
+export interface RenderSignal {
+  readonly aborted: boolean;
+}
+
+/** Where blocks are processed: in this thread, or spread over workers (poolRunner.ts). */
+export interface BlockRunner {
+  process(job: BlockJob, signal?: RenderSignal): Promise<BlockOutcome>;
+  readDefinitions(text: string, signal?: RenderSignal): Promise<BlockDefinitions>;
+}
+
+/** A render given up because a later one began. */
+export class Superseded extends Error {
+  constructor() {
+    super('superseded by a later render');
+    this.name = 'Superseded';
+  }
+}
+
+export const inProcessRunner: BlockRunner = {
+  process: async (job) => processBlock(job),
+  readDefinitions: async (text) => blockDefinitions(text),
+};
+
+export interface RenderOptions {
+  /** Names the document for the cache (a tab, a path); documents rendered longest ago go first. */
+  documentKey?: string;
+  /** Called once with the finished leading part, before the rest, when there is a rest. */
+  onFirstScreen?: (part: RenderedDocument) => void;
+  signal?: RenderSignal;
+}
+
+export interface RenderStats {
+  blocks: number;
+  /** Blocks processed (not taken from the cache), including ones processed again. */
+  processed: number;
+  /** Blocks parsed for their exact definitions. */
+  read: number;
+  /** The split path gave up and the whole text was processed in one run. */
+  wholeText: boolean;
+}
+
+/** About what a first screen shows. */
+const FIRST_SCREEN = 4096;
+/** Each attempt joins blocks or settles the raw-HTML question; this many means something is off. */
+const MOST_ATTEMPTS = 40;
+// A possible start of raw HTML (not an autolink, whose scheme or address has no space after it).
+const MARKUP = /<(?:[A-Za-z][A-Za-z0-9-]*(?=[\s/>])|\/[A-Za-z]|!--|\?|![A-Za-z])/;
+
+function check(signal: RenderSignal | undefined): void {
+  if (signal?.aborted) throw new Superseded();
+}
+
+function variantOf(handed: HandedOver, first: boolean, last: boolean, reparse: boolean): string {
+  const flags = `${first ? 'f' : ''}${last ? 'l' : ''}${reparse ? 'r' : ''}`;
+  if (handed.definitions.length === 0 && handed.footnotes.length === 0) return flags;
+  return `${flags}${JSON.stringify(handed)}`;
+}
+
+/** The cuts (after block i) that the outcomes show unsafe, ascending. */
+function unsafeCuts(outcomes: BlockOutcome[], reparse: boolean): number[] {
+  const cuts = new Set<number>();
+  let body = false;
+  outcomes.forEach((outcome, index) => {
+    if (index < outcomes.length - 1 && !outcome.closed) cuts.add(index);
+    // Markup is parsed from a state that only an element before the block gives.
+    if (reparse && index > 0 && !body) cuts.add(index - 1);
+    body ||= outcome.opensBody;
+  });
+  return [...cuts].sort((a, b) => a - b);
+}
+
+/**
+ * Joins the block after each unsafe cut to the one before it; a block whose cut fails again
+ * takes twice as many the next time, so a long open fence costs a few attempts, not one each.
+ */
+function joined(starts: number[], cuts: number[], widths: Map<number, number>): number[] {
+  const removed = new Set<number>();
+  for (const cut of cuts) {
+    if (removed.has(cut)) continue;
+    const width = widths.get(starts[cut]) ?? 1;
+    for (let next = cut + 1; next <= Math.min(cut + width, starts.length - 1); next++) {
+      removed.add(next);
+    }
+    widths.set(starts[cut], width * 2);
+  }
+  return starts.filter((_, index) => !removed.has(index));
+}
+
+async function wholeText(text: string): Promise<RenderedDocument> {
+  const file = await markdownProcessor.process(text);
+  return { html: String(file), headings: [...collectedHeadings] };
+}
+
+export class DocumentRenderer {
+  private serial = 0;
+  /** Figures of the latest render. */
+  stats: RenderStats = { blocks: 0, processed: 0, read: 0, wholeText: false };
+
+  constructor(
+    private readonly runner: BlockRunner = inProcessRunner,
+    readonly cache = new BlockCache(),
+  ) {}
+
+  async render(text: string, options: RenderOptions = {}): Promise<RenderedDocument> {
+    const key = options.documentKey ?? '';
+    const blocks = this.cache.document(key);
+    const render = blocks.begin();
+    const stats: RenderStats = { blocks: 0, processed: 0, read: 0, wholeText: false };
+    this.stats = stats;
+    let split: { result: RenderedDocument; texts: string[] } | null;
+    try {
+      split = await this.split(text, blocks, options, stats);
+    } catch (error) {
+      if (error instanceof Superseded) throw error;
+      split = null; // a block failed: the whole-text run fails alike or shows what is wrong
+    }
+    check(options.signal);
+    if (split === null) {
+      stats.wholeText = true;
+      return wholeText(text);
+    }
+    this.cache.commit(key, render, split.texts);
+    return split.result;
+  }
+
+  forget(documentKey: string): void {
+    this.cache.forget(documentKey);
+  }
+
+  private async split(
+    text: string,
+    blocks: DocumentBlocks,
+    options: RenderOptions,
+    stats: RenderStats,
+  ): Promise<{ result: RenderedDocument; texts: string[] } | null> {
+    const { signal } = options;
+    let starts = blockStarts(text);
+    const widths = new Map<number, number>();
+    let reparse: boolean | undefined;
+    let flips = 0;
+    let firstScreenShown = options.onFirstScreen === undefined;
+    for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
+      const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
+      stats.blocks = texts.length;
+      reparse ??= this.guessMarkup(texts, blocks);
+      const pending = await this.dispatch(texts, reparse, blocks, stats, signal);
+      if (!firstScreenShown) {
+        firstScreenShown = true;
+        await this.showFirstScreen(texts, pending, reparse, options, signal);
+      }
+      const outcomes = await Promise.all(pending);
+      check(signal);
+
+      const cuts = unsafeCuts(
+        outcomes.map((stored) => stored.outcome),
+        reparse,
+      );
+      if (cuts.length > 0) {
+        starts = joined(starts, cuts, widths);
+        continue;
+      }
+      const blocksRaw = outcomes.some(({ outcome }) => outcome.hasRaw);
+      if (blocksRaw && !reparse) {
+        reparse = true;
+        flips += 1;
+        continue;
+      }
+      const section = this.footnoteSection(outcomes, reparse, blocks);
+      if (section === null) return null;
+      const raw = blocksRaw || section.hasRaw;
+      if (raw !== reparse) {
+        flips += 1;
+        if (flips > 2) return null;
+        reparse = raw;
+        continue;
+      }
+      return { result: assemble(outcomes, section.html), texts };
+    }
+    return null;
+  }
+
+  /** Whether the document holds raw HTML, from what is known of its blocks or their text. */
+  private guessMarkup(texts: string[], blocks: DocumentBlocks): boolean {
+    return texts.some((text) => blocks.anyOutcome(text)?.hasRaw ?? MARKUP.test(text));
+  }
+
+  /** Starts every block that the cache does not have; resolves with their pending outcomes. */
+  private async dispatch(
+    texts: string[],
+    reparse: boolean,
+    blocks: DocumentBlocks,
+    stats: RenderStats,
+    signal: RenderSignal | undefined,
+  ): Promise<Promise<StoredOutcome>[]> {
+    const labels = texts.map((text) => blocks.labels(text, scanLabels));
+    const toRead = blocksToRead(labels);
+    const read = await Promise.all(
+      texts.map((text, index) =>
+        toRead[index] ? this.read(text, blocks, stats, signal) : undefined,
+      ),
+    );
+    check(signal);
+    const handed = handOver(labels, read);
+    const last = texts.length - 1;
+    const started = new Map<string, Promise<StoredOutcome>>();
+    return texts.map((text, index) => {
+      const first = index === 0;
+      const variant = variantOf(handed[index], first, index === last, reparse);
+      const stored = blocks.outcome(text, variant);
+      if (stored !== undefined) return Promise.resolve(stored);
+      // The same block text twice in a document is processed once.
+      const twin = `${variant}\u0000${text}`;
+      const running = started.get(twin);
+      if (running !== undefined) return running;
+      const serial = ++this.serial;
+      stats.processed += 1;
+      const job: BlockJob = {
+        text,
+        definitions: handed[index].definitions,
+        footnotes: handed[index].footnotes,
+        first,
+        last: index === last,
+        reparse,
+        serial,
+      };
+      const outcome = this.runner.process(job, signal).then((outcome) => {
+        const result = { serial, outcome };
+        blocks.store(text, variant, result);
+        return result;
+      });
+      started.set(twin, outcome);
+      return outcome;
+    });
+  }
+
+  private async read(
+    text: string,
+    blocks: DocumentBlocks,
+    stats: RenderStats,
+    signal: RenderSignal | undefined,
+  ): Promise<BlockDefinitions> {
+    const known = blocks.definitions(text);
+    if (known !== undefined) return known;
+    stats.read += 1;
+    const definitions = await this.runner.readDefinitions(text, signal);
+    blocks.storeDefinitions(text, definitions);
+    return definitions;
+  }
+
+  /** Shows the leading blocks once they are in, unless what they show may still change. */
+  private async showFirstScreen(
+    texts: string[],
+    pending: Promise<StoredOutcome>[],
+    reparse: boolean,
+    options: RenderOptions,
+    signal: RenderSignal | undefined,
+  ): Promise<void> {
+    let count = 0;
+    for (let size = 0; count < texts.length && size < FIRST_SCREEN; count++) {
+      size += texts[count].length;
+    }
+    if (count === texts.length) return; // the whole result follows at once
+    const leading = await Promise.all(pending.slice(0, count));
+    check(signal);
+    const outcomes = leading.map((stored) => stored.outcome);
+    if (unsafeCuts(outcomes, reparse).length > 0) return;
+    if (!reparse && outcomes.some((outcome) => outcome.hasRaw)) return;
+    options.onFirstScreen?.(assemble(leading, ''));
+  }
+
+  private footnoteSection(
+    outcomes: StoredOutcome[],
+    reparse: boolean,
+    blocks: DocumentBlocks,
+  ): { html: string; hasRaw: boolean } | null {
+    const calls = outcomes.flatMap(({ outcome }) => outcome.footnoteCalls);
+    if (calls.length === 0) return { html: '', hasRaw: false };
+    // Markup left open at the end of the document takes the section in: no section of its own.
+    if (reparse && !outcomes[outcomes.length - 1].outcome.closed) return null;
+    const defining = outcomes.filter(({ outcome }) => outcome.footnoteDefinitions.length > 0);
+    const key = `${reparse ? 'r' : ''}\u0001${calls.join('\u0001')}\u0002${defining
+      .map(({ serial }) => serial)
+      .join(',')}`;
+    if (blocks.footnoteSection?.key === key) return blocks.footnoteSection;
+    const section = renderFootnoteSection({
+      calls,
+      definitions: defining.flatMap(({ outcome }) => outcome.footnoteDefinitions),
+      linkDefinitions: defining.flatMap(({ outcome }) => outcome.linkDefinitions),
+      reparse,
+    });
+    blocks.footnoteSection = { key, ...section };
+    return section;
+  }
+}
+
+function assemble(outcomes: StoredOutcome[], footnoteSection: string): RenderedDocument {
+  const pass = new DocumentPass();
+  for (const { serial, outcome } of outcomes) pass.add({ serial, ...outcome });
+  return { html: pass.html(footnoteSection), headings: pass.headings };
+}

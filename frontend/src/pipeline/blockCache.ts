@@ -28,6 +28,8 @@ export interface FootnoteSectionEntry {
   key: string;
   html: string;
   hasRaw: boolean;
+  /** The last block processed together with the section, when its markup takes the section in. */
+  last?: StoredOutcome;
 }
 
 function outcomeSize({ outcome }: StoredOutcome, text: string): number {
@@ -124,7 +126,10 @@ export class DocumentBlocks {
     }
     // Blocks tried during the render that it did not end with (before cuts were joined).
     for (const [text, entry] of this.entries) if (!counted.has(text)) count(text, entry, false);
-    this.size = size + (this.footnoteSection?.html.length ?? 0);
+    this.size =
+      size +
+      (this.footnoteSection?.html.length ?? 0) +
+      (this.footnoteSection?.last?.outcome.html.length ?? 0);
   }
 }
 

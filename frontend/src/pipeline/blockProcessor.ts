@@ -194,9 +194,6 @@ function removePrimerAndProbe(tree: HastRoot, primer: boolean, probe: boolean): 
 function blockMarkup() {
   return (tree: HastRoot): HastRoot => {
     const run = currentRun();
-    run.hasContent = tree.children.length > 0;
-    run.opensBody = tree.children.some((child) => child.type === 'element');
-    run.hasRaw = hasRawPieces(tree);
     if (!run.reparse) return tree;
     const children: RootContent[] = [];
     if (run.primer)
@@ -216,6 +213,16 @@ function blockMarkup() {
     const parsed = raw({ type: 'root', children }) as HastRoot;
     run.markupClosed = removePrimerAndProbe(parsed, run.primer, run.probe);
     return parsed;
+  };
+}
+
+/** What the document needs to know of a block's HTML tree before its markup is parsed. */
+function blockFacts() {
+  return (tree: HastRoot) => {
+    const run = currentRun();
+    run.hasContent = tree.children.length > 0;
+    run.opensBody = tree.children.some((child) => child.type === 'element');
+    run.hasRaw = hasRawPieces(tree);
   };
 }
 
@@ -242,42 +249,35 @@ function processorOf(attachers: Attacher[]): Processor {
   return processor.freeze();
 }
 
-// Both chains are made from the whole-text processor's own list of steps, so they follow any
-// change to it.
-function blockChain(): Processor {
-  const attachers: Attacher[] = [];
-  for (const attacher of markdownProcessor.attachers) {
-    if (isPlugin(attacher, headingIdPlugin)) {
-      attachers.push([blockHeadings] as unknown as Attacher);
-    } else if (isPlugin(attacher, remarkRehype)) {
-      const own = (attacher[1] ?? {}) as ToHastOptions;
-      const handlers = { ...own.handlers, footnoteReference };
-      attachers.push([remarkRehype, { ...own, handlers }] as unknown as Attacher);
-      attachers.push([blockMarkup] as unknown as Attacher);
-    } else {
-      attachers.push(attacher);
-    }
-  }
-  return processorOf(attachers);
+// The chains are made from the whole-text processor's own list of steps, so they follow any
+// change to it. Each is cut after the step that makes the HTML tree: a block's tree and the
+// footnote section's tree can then go through the rest together.
+const TO_HTML = markdownProcessor.attachers.findIndex((attacher) =>
+  isPlugin(attacher, remarkRehype),
+);
+const TO_HTML_OPTIONS = (markdownProcessor.attachers[TO_HTML][1] ?? {}) as ToHastOptions;
+
+function step(plugin: unknown, options?: unknown): Attacher {
+  return (options === undefined ? [plugin] : [plugin, options]) as unknown as Attacher;
 }
 
-function footnoteChain(): Processor {
-  const attachers: Attacher[] = [];
-  const start = markdownProcessor.attachers.findIndex((attacher) =>
-    isPlugin(attacher, remarkRehype),
-  );
-  for (const attacher of markdownProcessor.attachers.slice(start)) {
-    attachers.push(attacher);
-    if (isPlugin(attacher, remarkRehype)) {
-      attachers.push([footnoteSectionOnly] as unknown as Attacher);
-      attachers.push([blockMarkup] as unknown as Attacher);
-    }
-  }
-  return processorOf(attachers);
-}
+/** Parse, the syntax tree steps (block heading ids) and the HTML tree (placeholder references). */
+const blockFront = processorOf([
+  ...markdownProcessor.attachers
+    .slice(0, TO_HTML)
+    .map((attacher) => (isPlugin(attacher, headingIdPlugin) ? step(blockHeadings) : attacher)),
+  step(remarkRehype, {
+    ...TO_HTML_OPTIONS,
+    handlers: { ...TO_HTML_OPTIONS.handlers, footnoteReference },
+  }),
+  step(blockFacts),
+]);
 
-const blockProcessor = blockChain();
-const footnoteProcessor = footnoteChain();
+/** The footnote section's HTML tree, made by the library from the document's references. */
+const footnoteFront = processorOf([step(remarkRehype, TO_HTML_OPTIONS), step(footnoteSectionOnly)]);
+
+/** The HTML tree steps (markup parsed behind the primer and before the probe) and the writer. */
+const back = processorOf([step(blockMarkup), ...markdownProcessor.attachers.slice(TO_HTML + 1)]);
 
 function withRun<T>(run: Run, work: () => T): T {
   current = run;
@@ -321,7 +321,7 @@ function footnoteStub(identifier: string): string {
 
 /** The block's own definitions, exactly as the parser reads them. */
 export function blockDefinitions(text: string): BlockDefinitions {
-  const tree = blockProcessor.parse(text) as MdastRoot;
+  const tree = blockFront.parse(text) as MdastRoot;
   const links: LinkDefinition[] = [];
   const footnotes: string[] = [];
   visit(tree, (node) => {
@@ -350,13 +350,63 @@ const NOT_CLOSED: BlockOutcome = {
   hasRaw: false,
 };
 
+export interface FootnoteSectionSource {
+  /** Identifiers of every footnote reference of the document's blocks, in document order. */
+  calls: string[];
+  /** Every footnote definition of the document, in document order (the first of a label wins). */
+  definitions: FootnoteDefinition[];
+  /** Link definitions the footnotes' texts may use (the first of a label wins). */
+  linkDefinitions: LinkDefinition[];
+}
+
+/** What the last block gives the footnote section when the two are processed together. */
+export type OwnFootnotes = Pick<
+  BlockOutcome,
+  'footnoteCalls' | 'footnoteDefinitions' | 'linkDefinitions'
+>;
+
+/**
+ * The footnote section's HTML tree as the whole-text run makes it at the end of the document:
+ * the library numbers the footnotes and counts the back references from the same references in
+ * the same order, so everything in it comes out the same. Empty when nothing is referenced.
+ */
+function footnoteSectionTree(source: FootnoteSectionSource): HastRoot {
+  const references: FootnoteReference[] = source.calls.map((identifier) => ({
+    type: 'footnoteReference',
+    identifier,
+    label: identifier,
+  }));
+  const tree: MdastRoot = {
+    type: 'root',
+    children: [
+      { type: 'paragraph', children: references },
+      // Before the footnotes, so that a definition inside one does not win over the first.
+      ...source.linkDefinitions.map((definition) => ({
+        type: 'definition' as const,
+        identifier: definition.identifier,
+        label: definition.identifier,
+        url: definition.url,
+        title: definition.title,
+      })),
+      ...source.definitions,
+    ],
+  };
+  return footnoteFront.runSync(tree) as HastRoot;
+}
+
 /**
  * Processes one block. Definitions handed over go before the block's text, so that they win
  * over its own as they would in the whole document; footnote stubs (which only make the labels
  * known) and the probe go after it, except in the last block, which must end as the document
  * ends. A byte order mark stays at the very start, where the parser drops it.
+ *
+ * `withFootnotes` is given for a last block whose markup stays open: the footnote section,
+ * which that markup takes in, is then processed with it and ends its HTML.
  */
-export function processBlock(job: BlockJob): BlockOutcome {
+export function processBlock(
+  job: BlockJob,
+  withFootnotes?: (own: OwnFootnotes) => FootnoteSectionSource,
+): BlockOutcome {
   const mark = job.first && job.text.startsWith('\uFEFF') ? '\uFEFF' : '';
   const body = job.text.slice(mark.length);
   const definitions = job.definitions.map(definitionLine).join('');
@@ -366,7 +416,7 @@ export function processBlock(job: BlockJob): BlockOutcome {
   // Offsets of the parser leave out the mark.
   const ownStart = prefix.length;
   const ownEnd = ownStart + body.length;
-  const tree = blockProcessor.parse(mark + prefix + body + suffix) as MdastRoot;
+  const tree = blockFront.parse(mark + prefix + body + suffix) as MdastRoot;
 
   if (!job.last) {
     const probe = tree.children[tree.children.length - 1] as MdastContent | undefined;
@@ -396,15 +446,14 @@ export function processBlock(job: BlockJob): BlockOutcome {
     }
   });
 
-  const run = newRun(job.serial, job.reparse, !job.first, job.reparse);
-  const html = withRun(run, () => {
-    const hast = blockProcessor.runSync(tree) as HastRoot;
-    return String(blockProcessor.stringify(hast));
-  });
-  if (!run.markupClosed && !job.last) return NOT_CLOSED;
-  return {
-    closed: run.markupClosed,
-    html,
+  // The probe is needed after all blocks but the last; after the last one it tells whether the
+  // footnote section may be processed on its own.
+  const probe = job.reparse && withFootnotes === undefined;
+  const run = newRun(job.serial, job.reparse, !job.first, probe);
+  const hast = withRun(run, () => blockFront.runSync(tree) as HastRoot);
+  const outcome: BlockOutcome = {
+    closed: true,
+    html: '',
     headings: run.headings,
     footnoteCalls: run.calls,
     footnoteDefinitions,
@@ -413,52 +462,37 @@ export function processBlock(job: BlockJob): BlockOutcome {
     opensBody: run.opensBody,
     hasRaw: run.hasRaw,
   };
-}
-
-export interface FootnoteSectionSource {
-  /** Identifiers of every footnote reference of the document's blocks, in document order. */
-  calls: string[];
-  /** Every footnote definition of the document, in document order (the first of a label wins). */
-  definitions: FootnoteDefinition[];
-  /** Link definitions the footnotes' texts may use (the first of a label wins). */
-  linkDefinitions: LinkDefinition[];
-  reparse: boolean;
+  if (withFootnotes !== undefined) {
+    const section = footnoteSectionTree(withFootnotes(outcome));
+    outcome.hasRaw ||= hasRawPieces(section);
+    if (section.children.length > 0)
+      hast.children.push({ type: 'text', value: '\n' }, ...section.children);
+  }
+  // With markup to parse, the steps work on the parsed copy and leave `hast` as it is.
+  outcome.html = withRun(run, () => String(back.stringify(back.runSync(hast) as HastRoot)));
+  outcome.closed = run.markupClosed;
+  if (!run.markupClosed) {
+    if (!job.last) return NOT_CLOSED;
+    // Open markup at the end of the document is fine unless a footnote section follows, which
+    // then has to be processed with this block; the probe it took in goes.
+    const again = newRun(job.serial, job.reparse, !job.first, false);
+    outcome.html = withRun(again, () => String(back.stringify(back.runSync(hast) as HastRoot)));
+  }
+  return outcome;
 }
 
 /**
- * The footnote section as the whole-text run makes it at the end of the document: the library
- * numbers the footnotes and counts the back references from the same references in the same
- * order, so everything in it comes out the same. "" when nothing is referenced.
+ * The footnote section processed on its own, after blocks that leave no markup open; "" when
+ * nothing is referenced. `hasRaw`: the section holds raw HTML (from the footnotes' texts).
  */
-export function renderFootnoteSection(source: FootnoteSectionSource): {
-  html: string;
-  hasRaw: boolean;
-} {
+export function renderFootnoteSection(
+  source: FootnoteSectionSource,
+  reparse: boolean,
+): { html: string; hasRaw: boolean } {
   if (source.calls.length === 0) return { html: '', hasRaw: false };
-  const references: FootnoteReference[] = source.calls.map((identifier) => ({
-    type: 'footnoteReference',
-    identifier,
-    label: identifier,
-  }));
-  const tree: MdastRoot = {
-    type: 'root',
-    children: [
-      { type: 'paragraph', children: references },
-      // Before the footnotes, so that a definition inside one does not win over the first.
-      ...source.linkDefinitions.map((definition) => ({
-        type: 'definition' as const,
-        identifier: definition.identifier,
-        label: definition.identifier,
-        url: definition.url,
-        title: definition.title,
-      })),
-      ...source.definitions,
-    ],
-  };
-  const run = newRun(-1, source.reparse, true, false);
-  const html = withRun(run, () => {
-    const hast = footnoteProcessor.runSync(tree) as HastRoot;
-    return String(footnoteProcessor.stringify(hast));
-  });
-  return { html, hasRaw: run.hasRaw };
+  const tree = footnoteSectionTree(source);
+  const hasRaw = hasRawPieces(tree);
+  const run = newRun(-1, reparse, true, false);
+  const html = withRun(run, () => String(back.stringify(back.runSync(tree) as HastRoot)));
+  return { html, hasRaw };
 }

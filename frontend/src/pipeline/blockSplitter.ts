@@ -13,10 +13,14 @@
 // since the previous cut, so an edit moves no cut other than its neighbours' and the blocks
 // around an edited one keep their text, which the block cache relies on.
 
-/** Blocks smaller than this are not cut, so the fixed cost per block stays small. */
-const MIN_BLOCK = 1024;
-/** A block reaching this size is cut at the next possible cut, hash or not. */
-const MAX_BLOCK = 8192;
+export interface BlockSizes {
+  /** Blocks smaller than this are not cut, so the fixed cost per block stays small. */
+  min: number;
+  /** A block reaching this size is cut at the next possible cut, hash or not. */
+  max: number;
+}
+
+export const BLOCK_SIZES: BlockSizes = { min: 1024, max: 8192 };
 /** Past this much text without a cut, the fence tracking is taken to be confused and reset. */
 const TRACKING_LIMIT = 65536;
 
@@ -95,7 +99,7 @@ function taken(line: string): boolean {
  * The offsets where the blocks of `text` start: 0 first, then ascending. Each block runs to the
  * next offset or to the end of the text; a text without a possible cut is one block.
  */
-export function blockStarts(text: string): number[] {
+export function blockStarts(text: string, sizes: BlockSizes = BLOCK_SIZES): number[] {
   const starts = [0];
   const fences = new FenceTracker();
   let previousBlank = false;
@@ -113,7 +117,7 @@ export function blockStarts(text: string): number[] {
       if (fences.quiet()) {
         lastPossible = lineStart;
         const size = lineStart - starts[starts.length - 1];
-        if (size >= MAX_BLOCK || (size >= MIN_BLOCK && taken(line))) starts.push(lineStart);
+        if (size >= sizes.max || (size >= sizes.min && taken(line))) starts.push(lineStart);
       }
     }
     fences.line(line);
@@ -124,7 +128,7 @@ export function blockStarts(text: string): number[] {
 }
 
 /** The text cut into its blocks; joined, they give the text back. */
-export function splitBlocks(text: string): string[] {
-  const starts = blockStarts(text);
+export function splitBlocks(text: string, sizes: BlockSizes = BLOCK_SIZES): string[] {
+  const starts = blockStarts(text, sizes);
   return starts.map((start, index) => text.slice(start, starts[index + 1] ?? text.length));
 }

@@ -56,7 +56,9 @@ export class DocumentPass {
     // A block text found twice in the document is one processed block: its own HTML takes each
     // time's values, the footnote section (which shows the first definition) the first time's.
     if (!this.values.has(block.serial)) this.values.set(block.serial, values);
-    if (block.hasContent) this.parts.push(this.filled(block.html, () => values));
+    // A last block made with the footnote section also holds other blocks' placeholders.
+    const of = (serial: number) => (serial === block.serial ? values : this.valuesOf(serial));
+    if (block.hasContent) this.parts.push(this.filled(block.html, of));
   }
 
   /** The HTML of the blocks taken so far, and the footnote section after them when given. */

@@ -19,7 +19,7 @@ import {
   type BlockJob,
   type BlockOutcome,
 } from './blockProcessor';
-import { blockStarts } from './blockSplitter';
+import { BLOCK_SIZES, blockStarts, type BlockSizes } from './blockSplitter';
 import { DocumentPass } from './documentAssembly';
 import { blocksToRead, handOver, type HandedOver } from './documentDefinitions';
 import { collectedHeadings } from './headingIdPlugin';
@@ -132,6 +132,7 @@ export class DocumentRenderer {
   constructor(
     private readonly runner: BlockRunner = inProcessRunner,
     readonly cache = new BlockCache(),
+    private readonly sizes: BlockSizes = BLOCK_SIZES,
   ) {}
 
   async render(text: string, options: RenderOptions = {}): Promise<RenderedDocument> {
@@ -167,7 +168,7 @@ export class DocumentRenderer {
     stats: RenderStats,
   ): Promise<{ result: RenderedDocument; texts: string[] } | null> {
     const { signal } = options;
-    let starts = blockStarts(text);
+    let starts = blockStarts(text, this.sizes);
     const widths = new Map<number, number>();
     let reparse: boolean | undefined;
     let flips = 0;
@@ -176,7 +177,7 @@ export class DocumentRenderer {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
-      const pending = await this.dispatch(texts, reparse, blocks, stats, signal);
+      const { pending, jobs } = await this.dispatch(texts, reparse, blocks, stats, signal);
       if (!firstScreenShown) {
         firstScreenShown = true;
         await this.showFirstScreen(texts, pending, reparse, options, signal);
@@ -198,8 +199,7 @@ export class DocumentRenderer {
         flips += 1;
         continue;
       }
-      const section = this.footnoteSection(outcomes, reparse, blocks);
-      if (section === null) return null;
+      const section = this.footnoteSection(outcomes, jobs[jobs.length - 1], blocks, stats);
       const raw = blocksRaw || section.hasRaw;
       if (raw !== reparse) {
         flips += 1;
@@ -207,7 +207,9 @@ export class DocumentRenderer {
         reparse = raw;
         continue;
       }
-      return { result: assemble(outcomes, section.html), texts };
+      const final =
+        section.last === undefined ? outcomes : [...outcomes.slice(0, -1), section.last];
+      return { result: assemble(final, section.html), texts };
     }
     return null;
   }
@@ -224,7 +226,7 @@ export class DocumentRenderer {
     blocks: DocumentBlocks,
     stats: RenderStats,
     signal: RenderSignal | undefined,
-  ): Promise<Promise<StoredOutcome>[]> {
+  ): Promise<{ pending: Promise<StoredOutcome>[]; jobs: BlockJob[] }> {
     const labels = texts.map((text) => blocks.labels(text, scanLabels));
     const toRead = blocksToRead(labels);
     const read = await Promise.all(
@@ -236,34 +238,34 @@ export class DocumentRenderer {
     const handed = handOver(labels, read);
     const last = texts.length - 1;
     const started = new Map<string, Promise<StoredOutcome>>();
-    return texts.map((text, index) => {
-      const first = index === 0;
-      const variant = variantOf(handed[index], first, index === last, reparse);
-      const stored = blocks.outcome(text, variant);
+    const jobs = texts.map((text, index): BlockJob => ({
+      text,
+      definitions: handed[index].definitions,
+      footnotes: handed[index].footnotes,
+      first: index === 0,
+      last: index === last,
+      reparse,
+      serial: 0,
+    }));
+    const pending = jobs.map((job, index) => {
+      const variant = variantOf(handed[index], job.first, job.last, reparse);
+      const stored = blocks.outcome(job.text, variant);
       if (stored !== undefined) return Promise.resolve(stored);
       // The same block text twice in a document is processed once.
-      const twin = `${variant}\u0000${text}`;
+      const twin = `${variant}\u0000${job.text}`;
       const running = started.get(twin);
       if (running !== undefined) return running;
       const serial = ++this.serial;
       stats.processed += 1;
-      const job: BlockJob = {
-        text,
-        definitions: handed[index].definitions,
-        footnotes: handed[index].footnotes,
-        first,
-        last: index === last,
-        reparse,
-        serial,
-      };
-      const outcome = this.runner.process(job, signal).then((outcome) => {
+      const outcome = this.runner.process({ ...job, serial }, signal).then((outcome) => {
         const result = { serial, outcome };
-        blocks.store(text, variant, result);
+        blocks.store(job.text, variant, result);
         return result;
       });
       started.set(twin, outcome);
       return outcome;
     });
+    return { pending, jobs };
   }
 
   private async read(
@@ -301,26 +303,46 @@ export class DocumentRenderer {
     options.onFirstScreen?.(assemble(leading, ''));
   }
 
+  /**
+   * The footnote section, made on its own after the blocks; or, when the last block leaves
+   * markup open (which then takes the section in), made with that block, which is then
+   * processed again and given back as `last`.
+   */
   private footnoteSection(
     outcomes: StoredOutcome[],
-    reparse: boolean,
+    lastJob: BlockJob,
     blocks: DocumentBlocks,
-  ): { html: string; hasRaw: boolean } | null {
+    stats: RenderStats,
+  ): { html: string; hasRaw: boolean; last?: StoredOutcome } {
     const calls = outcomes.flatMap(({ outcome }) => outcome.footnoteCalls);
     if (calls.length === 0) return { html: '', hasRaw: false };
-    // Markup left open at the end of the document takes the section in: no section of its own.
-    if (reparse && !outcomes[outcomes.length - 1].outcome.closed) return null;
+    const lastStored = outcomes[outcomes.length - 1];
+    const withLast = lastJob.reparse && !lastStored.outcome.closed;
     const defining = outcomes.filter(({ outcome }) => outcome.footnoteDefinitions.length > 0);
-    const key = `${reparse ? 'r' : ''}\u0001${calls.join('\u0001')}\u0002${defining
-      .map(({ serial }) => serial)
-      .join(',')}`;
+    const serials = defining.map(({ serial }) => serial).join(',');
+    const key = `${lastJob.reparse ? 'r' : ''}${withLast ? lastStored.serial : ''}\u0001${calls.join('\u0001')}\u0002${serials}`;
     if (blocks.footnoteSection?.key === key) return blocks.footnoteSection;
-    const section = renderFootnoteSection({
-      calls,
-      definitions: defining.flatMap(({ outcome }) => outcome.footnoteDefinitions),
-      linkDefinitions: defining.flatMap(({ outcome }) => outcome.linkDefinitions),
-      reparse,
-    });
+    const sourceOf = (own: StoredOutcome['outcome'][]) => {
+      const definingOutcomes = own.filter((outcome) => outcome.footnoteDefinitions.length > 0);
+      return {
+        calls: own.flatMap((outcome) => outcome.footnoteCalls),
+        definitions: definingOutcomes.flatMap((outcome) => outcome.footnoteDefinitions),
+        linkDefinitions: definingOutcomes.flatMap((outcome) => outcome.linkDefinitions),
+      };
+    };
+    const before = outcomes.map(({ outcome }) => outcome);
+    let section: { html: string; hasRaw: boolean; last?: StoredOutcome };
+    if (withLast) {
+      // A serial of its own: the section's placeholders of this block then name this run.
+      const serial = ++this.serial;
+      stats.processed += 1;
+      const outcome = processBlock({ ...lastJob, serial }, (own) =>
+        sourceOf([...before.slice(0, -1), { ...lastStored.outcome, ...own }]),
+      );
+      section = { html: '', hasRaw: outcome.hasRaw, last: { serial, outcome } };
+    } else {
+      section = renderFootnoteSection(sourceOf(before), lastJob.reparse);
+    }
     blocks.footnoteSection = { key, ...section };
     return section;
   }

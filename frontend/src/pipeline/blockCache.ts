@@ -3,6 +3,7 @@
 // outcome for each hand-over it was processed with (the variant). A render keeps what it used
 // and lets go of the rest of its document's blocks, so a document holds its latest version.
 import type { BlockDefinitions, BlockOutcome } from './blockProcessor';
+import type { FilledHtml } from './documentAssembly';
 import type { LabelUse } from './referenceLabels';
 
 /**
@@ -12,7 +13,7 @@ import type { LabelUse } from './referenceLabels';
  */
 export const BLOCK_CACHE_LIMIT = 32 * 1024 * 1024;
 
-export interface StoredOutcome {
+export interface StoredOutcome extends FilledHtml {
   serial: number;
   outcome: BlockOutcome;
 }
@@ -89,7 +90,7 @@ export class DocumentBlocks {
   }
 
   store(text: string, variant: string, stored: StoredOutcome): void {
-    this.entry(text).outcomes.set(variant, { ...stored, used: this.render });
+    this.entry(text).outcomes.set(variant, Object.assign(stored, { used: this.render }));
   }
 
   /**

@@ -24,9 +24,10 @@ export const BLOCK_SIZES: BlockSizes = { min: 1024, max: 8192 };
 /** Past this much text without a cut, the fence tracking is taken to be confused and reset. */
 const TRACKING_LIMIT = 65536;
 
-const LINE_END = /\r\n?|\n/g;
-const BLANK = /^[ \t]*$/;
-const LIST_ITEM = /^(?:[-+*]|\d{1,9}[.)])(?:[ \t]|$)/;
+// Sticky: tried at a line's start. A list item marker ends with a blank or the line.
+const LIST_ITEM = /(?:[-+*]|\d{1,9}[.)])(?:[ \t\r\n]|$)/y;
+/** First characters of the lines that may open what the tracker follows. */
+const OPENERS = new Set([0x60, 0x7e, 0x24, 0x3c]);
 const CODE_FENCE = /^(`{3,}|~{3,})(.*)$/;
 const MATH_FENCE = /^(\${2,})[^$]*$/;
 const HTML_WITH_END: [RegExp, RegExp][] = [
@@ -41,6 +42,19 @@ const HTML_WITH_END: [RegExp, RegExp][] = [
 const CONTAINER_TAG =
   /<(\/?)(div|details|table|section|blockquote|center|dl|figure|ul|ol)(?=[\s>/])/gi;
 
+const closingLines = new Map<string, RegExp>();
+
+/** The line that closes a fence opened with `length` times `marker` (or at least as many). */
+function closingLine(marker: string, length: number): RegExp {
+  const key = `${marker}${length}`;
+  let closing = closingLines.get(key);
+  if (closing === undefined) {
+    closing = new RegExp(`^ {0,3}\\${marker}{${length},}[ \\t]*$`);
+    closingLines.set(key, closing);
+  }
+  return closing;
+}
+
 /** A rough view of the fences open at the start of each line: top-level ones only. */
 class FenceTracker {
   // The line that closes the open fenced code, math or HTML block, if any.
@@ -49,6 +63,11 @@ class FenceTracker {
 
   quiet(): boolean {
     return this.closing === null && this.openContainers === 0;
+  }
+
+  /** No open block waits for its closing line (only such lines need a look). */
+  idle(): boolean {
+    return this.closing === null;
   }
 
   reset(): void {
@@ -67,12 +86,11 @@ class FenceTracker {
     if (first === 0x60 || first === 0x7e) {
       const fence = CODE_FENCE.exec(line);
       if (fence && !(first === 0x60 && fence[2].includes('`'))) {
-        const marker = first === 0x60 ? '`' : '~';
-        this.closing = new RegExp(`^ {0,3}${marker}{${fence[1].length},}[ \\t]*$`);
+        this.closing = closingLine(fence[1][0], fence[1].length);
       }
     } else if (first === 0x24) {
       const math = MATH_FENCE.exec(line);
-      if (math) this.closing = new RegExp(`^ {0,3}\\\${${math[1].length},}[ \\t]*$`);
+      if (math) this.closing = closingLine('$', math[1].length);
     } else if (first === 0x3c) {
       for (const [start, end] of HTML_WITH_END) {
         const opened = start.exec(line);
@@ -88,12 +106,17 @@ class FenceTracker {
 }
 
 // FNV-1a over the start of the line: which possible cuts are taken depends on the text there.
-function taken(line: string): boolean {
+function taken(text: string, start: number, end: number): boolean {
   let hash = 0x811c9dc5;
-  const end = Math.min(line.length, 64);
-  for (let i = 0; i < end; i++) hash = Math.imul(hash ^ line.charCodeAt(i), 0x01000193);
+  const stop = Math.min(end, start + 64);
+  for (let i = start; i < stop; i++) hash = Math.imul(hash ^ text.charCodeAt(i), 0x01000193);
   return (hash >>> 0) % 4 === 0;
 }
+
+const SPACE = 0x20;
+const TAB = 0x09;
+const LINE_FEED = 0x0a;
+const CARRIAGE_RETURN = 0x0d;
 
 /**
  * The offsets where the blocks of `text` start: 0 first, then ascending. Each block runs to the
@@ -105,22 +128,38 @@ export function blockStarts(text: string, sizes: BlockSizes = BLOCK_SIZES): numb
   let previousBlank = false;
   let lastPossible = 0;
   let lineStart = 0;
-  while (lineStart < text.length) {
-    LINE_END.lastIndex = lineStart;
-    const end = LINE_END.exec(text);
-    const contentEnd = end ? end.index : text.length;
-    const next = end ? end.index + end[0].length : text.length;
-    const line = text.slice(lineStart, contentEnd);
-    const blank = BLANK.test(line);
-    if (previousBlank && !blank && line[0] !== ' ' && line[0] !== '\t' && !LIST_ITEM.test(line)) {
-      if (!fences.quiet() && lineStart - lastPossible >= TRACKING_LIMIT) fences.reset();
-      if (fences.quiet()) {
-        lastPossible = lineStart;
-        const size = lineStart - starts[starts.length - 1];
-        if (size >= sizes.max || (size >= sizes.min && taken(line))) starts.push(lineStart);
+  const length = text.length;
+  // A plain loop over the characters: this runs over every line of every render.
+  while (lineStart < length) {
+    let end = lineStart;
+    let blank = true;
+    for (; end < length; end++) {
+      const code = text.charCodeAt(end);
+      if (code === LINE_FEED || code === CARRIAGE_RETURN) break;
+      if (code !== SPACE && code !== TAB) blank = false;
+    }
+    let next = end;
+    if (next < length) {
+      next +=
+        text.charCodeAt(next) === CARRIAGE_RETURN && text.charCodeAt(next + 1) === LINE_FEED
+          ? 2
+          : 1;
+    }
+    const first = text.charCodeAt(lineStart);
+    if (previousBlank && !blank && first !== SPACE && first !== TAB) {
+      LIST_ITEM.lastIndex = lineStart;
+      if (!LIST_ITEM.test(text)) {
+        if (!fences.quiet() && lineStart - lastPossible >= TRACKING_LIMIT) fences.reset();
+        if (fences.quiet()) {
+          lastPossible = lineStart;
+          const size = lineStart - starts[starts.length - 1];
+          if (size >= sizes.max || (size >= sizes.min && taken(text, lineStart, end))) {
+            starts.push(lineStart);
+          }
+        }
       }
     }
-    fences.line(line);
+    if (!blank && (!fences.idle() || OPENERS.has(first))) fences.line(text.slice(lineStart, end));
     previousBlank = blank;
     lineStart = next;
   }

@@ -14,6 +14,14 @@ export interface AssembledBlock {
   footnoteCalls: string[];
 }
 
+/**
+ * Where a block keeps its HTML with the values of its last document pass: an edit elsewhere
+ * mostly leaves a block's ids and numbers as they were, and then its HTML is taken as it is.
+ */
+export interface FilledHtml {
+  filled?: { values: string; html: string };
+}
+
 interface BlockValues {
   headingIds: string[];
   numbers: number[];
@@ -30,8 +38,11 @@ export class DocumentPass {
   private readonly parts: string[] = [];
   readonly headings: Heading[] = [];
 
-  /** Takes the next block of the document. */
-  add(block: AssembledBlock): void {
+  /**
+   * Takes the next block of the document. `memo` is left out for a block whose HTML holds
+   * other blocks' placeholders (the last one, made with the footnote section).
+   */
+  add(block: AssembledBlock, memo?: FilledHtml): void {
     const headingIds = block.headings.map((heading) => {
       const id = this.given.unique(heading.slug || `heading-${this.headingCounter}`);
       this.headingCounter += 1;
@@ -56,9 +67,17 @@ export class DocumentPass {
     // A block text found twice in the document is one processed block: its own HTML takes each
     // time's values, the footnote section (which shows the first definition) the first time's.
     if (!this.values.has(block.serial)) this.values.set(block.serial, values);
-    // A last block made with the footnote section also holds other blocks' placeholders.
-    const of = (serial: number) => (serial === block.serial ? values : this.valuesOf(serial));
-    if (block.hasContent) this.parts.push(this.filled(block.html, of));
+    if (!block.hasContent) return;
+    if (memo === undefined) {
+      const of = (serial: number) => (serial === block.serial ? values : this.valuesOf(serial));
+      this.parts.push(this.filled(block.html, of));
+      return;
+    }
+    const key = `${headingIds.join('\u0001')}\u0002${numbers.join(',')}\u0002${suffixes.join(',')}`;
+    if (memo.filled?.values !== key) {
+      memo.filled = { values: key, html: this.filled(block.html, () => values) };
+    }
+    this.parts.push(memo.filled.html);
   }
 
   /** The HTML of the blocks taken so far, and the footnote section after them when given. */

@@ -49,9 +49,25 @@ export class Superseded extends Error {
   }
 }
 
+/** Runs `work` in a task of its own, after what is waiting already (such as a first screen). */
+export function laterTask<T>(work: () => T): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    const run = () => {
+      try {
+        resolve(work());
+      } catch (error) {
+        reject(error);
+      }
+    };
+    if (typeof setImmediate === 'function') setImmediate(run);
+    else setTimeout(run, 0);
+  });
+}
+
+/** Processes the blocks in this thread, one task each, in the order they were asked for. */
 export const inProcessRunner: BlockRunner = {
-  process: async (job) => processBlock(job),
-  readDefinitions: async (text) => blockDefinitions(text),
+  process: (job) => laterTask(() => processBlock(job)),
+  readDefinitions: (text) => laterTask(() => blockDefinitions(text)),
 };
 
 export interface RenderOptions {
@@ -207,9 +223,7 @@ export class DocumentRenderer {
         reparse = raw;
         continue;
       }
-      const final =
-        section.last === undefined ? outcomes : [...outcomes.slice(0, -1), section.last];
-      return { result: assemble(final, section.html), texts };
+      return { result: assemble(outcomes, section), texts };
     }
     return null;
   }
@@ -300,7 +314,7 @@ export class DocumentRenderer {
     const outcomes = leading.map((stored) => stored.outcome);
     if (unsafeCuts(outcomes, reparse).length > 0) return;
     if (!reparse && outcomes.some((outcome) => outcome.hasRaw)) return;
-    options.onFirstScreen?.(assemble(leading, ''));
+    options.onFirstScreen?.(assemble(leading, { html: '' }));
   }
 
   /**
@@ -348,8 +362,17 @@ export class DocumentRenderer {
   }
 }
 
-function assemble(outcomes: StoredOutcome[], footnoteSection: string): RenderedDocument {
+function assemble(
+  outcomes: StoredOutcome[],
+  section: { html: string; last?: StoredOutcome },
+): RenderedDocument {
   const pass = new DocumentPass();
-  for (const { serial, outcome } of outcomes) pass.add({ serial, ...outcome });
-  return { html: pass.html(footnoteSection), headings: pass.headings };
+  const lastIndex = section.last === undefined ? outcomes.length : outcomes.length - 1;
+  for (let index = 0; index < lastIndex; index++) {
+    const stored = outcomes[index];
+    pass.add({ serial: stored.serial, ...stored.outcome }, stored);
+  }
+  if (section.last !== undefined)
+    pass.add({ serial: section.last.serial, ...section.last.outcome });
+  return { html: pass.html(section.html), headings: pass.headings };
 }

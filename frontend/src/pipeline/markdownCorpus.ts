@@ -242,6 +242,9 @@ function openConstructsDocument(random: () => number): string {
     'Para\n===\n\nPara\n---',
     '[^fn]: a footnote\n\n    continued\n\nAfter[^fn]',
     '- ```\n  fence in item\n\nClosed by the list end\n\n```\nreal fence\n\nstill\n```',
+    // Table parts outside a table: the markup parser drops them, unless nothing came before.
+    '<tr><td>row outside a table</td></tr>',
+    '<td>cell</td>\n\n<caption>caption</caption>',
   ];
   const parts: string[] = [];
   for (let n = 0; n < 80; n++) parts.push(pick(random, pieces), `Paragraph ${n}.`);
@@ -265,6 +268,10 @@ export function stressDocuments(seed: number): CorpusDocument[] {
     { name: 'headings', text: headingDocument(random) },
     { name: 'math', text: mathDocument(random) },
     { name: 'open constructs', text: openConstructsDocument(random) },
+    {
+      name: 'markup before any element',
+      text: '<!-- comment -->\n\n[def]: /x\n\n<tr><td>cell</td></tr>\n\nText [def].\n\n<td>x</td>\n',
+    },
     { name: 'empty', text: '' },
     { name: 'white space', text: ' \n\n\t\n' },
     { name: 'carriage returns', text: '# A\r\rpara[^1]\r\r[^1]: note\r\r# A\r' },

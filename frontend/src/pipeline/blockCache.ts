@@ -9,7 +9,7 @@ import type { LabelUse } from './referenceLabels';
 /**
  * The bound on what all documents hold together, counted in characters of block text and HTML
  * (so about 32 to 64 MB). Documents rendered longest ago go first; a single document larger
- * than this keeps only its leading blocks' outcomes.
+ * than this keeps only its leading blocks.
  */
 export const BLOCK_CACHE_LIMIT = 32 * 1024 * 1024;
 
@@ -36,6 +36,12 @@ export interface FootnoteSectionEntry {
 function outcomeSize({ outcome }: StoredOutcome, text: string): number {
   // A block with footnote definitions also keeps their syntax trees, counted as its text again.
   return outcome.html.length + (outcome.footnoteDefinitions.length > 0 ? text.length : 0);
+}
+
+function sizeOf(text: string, entry: Entry): number {
+  let size = text.length;
+  for (const stored of entry.outcomes.values()) size += outcomeSize(stored, text);
+  return size;
 }
 
 /** One document's blocks. */
@@ -95,8 +101,8 @@ export class DocumentBlocks {
 
   /**
    * Ends render `render`: drops what it did not use, then, when the document alone holds more
-   * than `limit`, the outcomes of its blocks after the first `limit` characters. `texts` are
-   * the document's blocks in order.
+   * than `limit`, its blocks after the first `limit` characters. `texts` are the document's
+   * blocks in order.
    */
   commit(render: number, texts: string[], limit: number): void {
     if (render !== this.render) return; // a later render of the document has begun
@@ -111,22 +117,21 @@ export class DocumentBlocks {
     }
     let size = 0;
     const counted = new Set<string>();
-    const count = (text: string, entry: Entry, within: boolean) => {
-      counted.add(text);
-      let entrySize = text.length;
-      for (const stored of entry.outcomes.values()) entrySize += outcomeSize(stored, text);
-      if (within && size + entrySize > limit) {
-        entry.outcomes.clear();
-        entrySize = text.length;
-      }
-      size += entrySize;
-    };
     for (const text of texts) {
       const entry = this.entries.get(text);
-      if (entry !== undefined && !counted.has(text)) count(text, entry, true);
+      if (entry === undefined || counted.has(text)) continue;
+      counted.add(text);
+      const entrySize = sizeOf(text, entry);
+      if (size + entrySize > limit) this.entries.delete(text);
+      else size += entrySize;
     }
     // Blocks tried during the render that it did not end with (before cuts were joined).
-    for (const [text, entry] of this.entries) if (!counted.has(text)) count(text, entry, false);
+    for (const [text, entry] of this.entries) {
+      if (counted.has(text)) continue;
+      const entrySize = sizeOf(text, entry);
+      if (size + entrySize > limit) this.entries.delete(text);
+      else size += entrySize;
+    }
     this.size =
       size +
       (this.footnoteSection?.html.length ?? 0) +

@@ -24,6 +24,7 @@ import { DocumentPass } from './documentAssembly';
 import { blocksToRead, handOver, type HandedOver } from './documentDefinitions';
 import { collectedHeadings } from './headingIdPlugin';
 import { markdownProcessor } from './markdownProcessor';
+import { laterTask } from './laterTask';
 import { scanLabels } from './referenceLabels';
 
 export interface RenderedDocument {
@@ -47,21 +48,6 @@ export class Superseded extends Error {
     super('superseded by a later render');
     this.name = 'Superseded';
   }
-}
-
-/** Runs `work` in a task of its own, after what is waiting already (such as a first screen). */
-export function laterTask<T>(work: () => T): Promise<T> {
-  return new Promise<T>((resolve, reject) => {
-    const run = () => {
-      try {
-        resolve(work());
-      } catch (error) {
-        reject(error);
-      }
-    };
-    if (typeof setImmediate === 'function') setImmediate(run);
-    else setTimeout(run, 0);
-  });
 }
 
 /** Processes the blocks in this thread, one task each, in the order they were asked for. */

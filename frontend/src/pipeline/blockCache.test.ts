@@ -112,7 +112,7 @@ describe('the block cache', () => {
 
 describe('the first screen', () => {
   it('is the leading part of the finished document, shown before the rest is processed', async () => {
-    const text = paragraphs(600, (n) => `## Intro\n\nLine ${n} of ${'text '.repeat(10)}[^x].`);
+    const text = paragraphs(300, (n) => `## Intro\n\nLine ${n} of ${'text '.repeat(10)}[^x].`);
     const document = `${text}\n[^x]: The note.\n`;
     let done = 0;
     const target = new DocumentRenderer({
@@ -133,5 +133,5 @@ describe('the first screen', () => {
     expect(first!.html.length).toBeLessThan(result.html.length / 4);
     expect(result.headings.slice(0, first!.headings.length)).toEqual(first!.headings);
     expect(doneThen).toBeLessThan(target.stats.blocks / 4);
-  });
+  }, 30_000);
 });

@@ -3,7 +3,7 @@
 // outcome for each hand-over it was processed with (the variant). A render keeps what it used
 // and lets go of the rest of its document's blocks, so a document holds its latest version.
 import type { BlockDefinitions, BlockOutcome } from './blockProcessor';
-import type { FilledHtml } from './documentAssembly';
+import type { PlaceholderPlaces } from './documentAssembly';
 import type { LabelUse } from './referenceLabels';
 
 /**
@@ -13,7 +13,7 @@ import type { LabelUse } from './referenceLabels';
  */
 export const BLOCK_CACHE_LIMIT = 32 * 1024 * 1024;
 
-export interface StoredOutcome extends FilledHtml {
+export interface StoredOutcome extends PlaceholderPlaces {
   serial: number;
   outcome: BlockOutcome;
 }

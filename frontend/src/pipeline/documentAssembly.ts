@@ -4,7 +4,7 @@
 import type { Heading } from '../store/types';
 import type { BlockHeading } from './blockProcessor';
 import { GivenIds } from './headingIdPlugin';
-import { fillPlaceholders } from './placeholders';
+import { fillPlaceholders, findPlaceholders, type Placeholder } from './placeholders';
 
 export interface AssembledBlock {
   serial: number;
@@ -14,12 +14,9 @@ export interface AssembledBlock {
   footnoteCalls: string[];
 }
 
-/**
- * Where a block keeps its HTML with the values of its last document pass: an edit elsewhere
- * mostly leaves a block's ids and numbers as they were, and then its HTML is taken as it is.
- */
-export interface FilledHtml {
-  filled?: { values: string; html: string };
+/** Where a block keeps the places of its placeholders, found once for all its passes. */
+export interface PlaceholderPlaces {
+  placeholders?: Placeholder[];
 }
 
 interface BlockValues {
@@ -39,10 +36,9 @@ export class DocumentPass {
   readonly headings: Heading[] = [];
 
   /**
-   * Takes the next block of the document. `memo` is left out for a block whose HTML holds
-   * other blocks' placeholders (the last one, made with the footnote section).
+   * Takes the next block of the document; `places` keeps where its placeholders are.
    */
-  add(block: AssembledBlock, memo?: FilledHtml): void {
+  add(block: AssembledBlock, places: PlaceholderPlaces = {}): void {
     const headingIds = block.headings.map((heading) => {
       const id = this.given.unique(heading.slug || `heading-${this.headingCounter}`);
       this.headingCounter += 1;
@@ -68,27 +64,26 @@ export class DocumentPass {
     // time's values, the footnote section (which shows the first definition) the first time's.
     if (!this.values.has(block.serial)) this.values.set(block.serial, values);
     if (!block.hasContent) return;
-    if (memo === undefined) {
-      const of = (serial: number) => (serial === block.serial ? values : this.valuesOf(serial));
-      this.parts.push(this.filled(block.html, of));
-      return;
-    }
-    const key = `${headingIds.join('\u0001')}\u0002${numbers.join(',')}\u0002${suffixes.join(',')}`;
-    if (memo.filled?.values !== key) {
-      memo.filled = { values: key, html: this.filled(block.html, () => values) };
-    }
-    this.parts.push(memo.filled.html);
+    places.placeholders ??= findPlaceholders(block.html);
+    // A last block made with the footnote section also holds other blocks' placeholders.
+    const of = (serial: number) => (serial === block.serial ? values : this.valuesOf(serial));
+    this.parts.push(this.filled(block.html, places.placeholders, of));
   }
 
   /** The HTML of the blocks taken so far, and the footnote section after them when given. */
   html(footnoteSection = ''): string {
     const body = this.parts.join('\n');
     if (footnoteSection === '') return body;
-    return `${body}\n${this.filled(footnoteSection, (serial) => this.valuesOf(serial))}`;
+    const placeholders = findPlaceholders(footnoteSection);
+    return `${body}\n${this.filled(footnoteSection, placeholders, (serial) => this.valuesOf(serial))}`;
   }
 
-  private filled(html: string, of: (serial: number) => BlockValues): string {
-    return fillPlaceholders(html, {
+  private filled(
+    html: string,
+    placeholders: Placeholder[],
+    of: (serial: number) => BlockValues,
+  ): string {
+    return fillPlaceholders(html, placeholders, {
       headingId: (serial, index) => of(serial).headingIds[index],
       referenceNumber: (serial, index) => String(of(serial).numbers[index]),
       referenceSuffix: (serial, index) => of(serial).suffixes[index],

@@ -31,15 +31,52 @@ export interface PlaceholderValues {
   referenceNumber(serial: number, index: number): string;
 }
 
+/** Where a placeholder stands in a piece of HTML, and what it stands for. */
+export interface Placeholder {
+  start: number;
+  end: number;
+  kind: 'h' | 'r' | 'n';
+  serial: number;
+  index: number;
+}
+
 const IN_HTML = /&#x0;([hr])(\d+)\.(\d+)&#x0;|\u0000n(\d+)\.(\d+)\u0000/g;
 
-/** The HTML with every placeholder replaced by its value. */
-export function fillPlaceholders(html: string, values: PlaceholderValues): string {
-  if (!html.includes(NUL) && !html.includes(NUL_IN_ATTRIBUTE)) return html;
-  return html.replace(IN_HTML, (_, kind, serial, index, numberSerial, numberIndex) => {
-    if (numberSerial !== undefined) return values.referenceNumber(+numberSerial, +numberIndex);
-    return kind === 'h'
-      ? values.headingId(+serial, +index)
-      : values.referenceSuffix(+serial, +index);
-  });
+/** The placeholders of `html`, in order. */
+export function findPlaceholders(html: string): Placeholder[] {
+  const found: Placeholder[] = [];
+  if (!html.includes(NUL) && !html.includes(NUL_IN_ATTRIBUTE)) return found;
+  for (const match of html.matchAll(IN_HTML)) {
+    const [text, kind, serial, index, numberSerial, numberIndex] = match;
+    found.push({
+      start: match.index,
+      end: match.index + text.length,
+      kind: numberSerial === undefined ? (kind as 'h' | 'r') : 'n',
+      serial: Number(numberSerial ?? serial),
+      index: Number(numberIndex ?? index),
+    });
+  }
+  return found;
+}
+
+/**
+ * The HTML with its placeholders (as `findPlaceholders` gave them) replaced by their values:
+ * pieces of the HTML between them, so that the text is copied once, when the document is joined.
+ */
+export function fillPlaceholders(
+  html: string,
+  placeholders: Placeholder[],
+  values: PlaceholderValues,
+): string {
+  if (placeholders.length === 0) return html;
+  let filled = '';
+  let from = 0;
+  for (const { start, end, kind, serial, index } of placeholders) {
+    filled += html.slice(from, start);
+    if (kind === 'h') filled += values.headingId(serial, index);
+    else if (kind === 'r') filled += values.referenceSuffix(serial, index);
+    else filled += values.referenceNumber(serial, index);
+    from = end;
+  }
+  return filled + html.slice(from);
 }

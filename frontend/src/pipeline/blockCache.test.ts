@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { BlockCache } from './blockCache';
 import { splitBlocks } from './blockSplitter';
-import { DocumentRenderer, inProcessRunner, type RenderedDocument } from './documentRenderer';
+import { PoolRunner } from './blockRunner';
+import { DocumentRenderer, type RenderedDocument } from './documentRenderer';
 import { collectedHeadings } from './headingIdPlugin';
 import { markdownProcessor } from './markdownProcessor';
 
@@ -9,7 +10,7 @@ import { markdownProcessor } from './markdownProcessor';
 const EVERY_CUT = { min: 0, max: 0 };
 
 function renderer(cache = new BlockCache()) {
-  return new DocumentRenderer(inProcessRunner, cache, EVERY_CUT);
+  return new DocumentRenderer(new PoolRunner(), cache, EVERY_CUT);
 }
 
 async function wholeText(text: string): Promise<RenderedDocument> {
@@ -115,9 +116,10 @@ describe('the first screen', () => {
     const text = paragraphs(300, (n) => `## Intro\n\nLine ${n} of ${'text '.repeat(10)}[^x].`);
     const document = `${text}\n[^x]: The note.\n`;
     let done = 0;
+    const runner = new PoolRunner();
     const target = new DocumentRenderer({
-      process: (job) => inProcessRunner.process(job).finally(() => (done += 1)),
-      readDefinitions: inProcessRunner.readDefinitions,
+      process: (...job) => runner.process(...job).finally(() => (done += 1)),
+      readDefinitions: (...read) => runner.readDefinitions(...read),
     });
     let first: RenderedDocument | undefined;
     let doneThen = 0;

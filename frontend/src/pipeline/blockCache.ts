@@ -7,11 +7,12 @@ import type { PlaceholderPlaces } from './documentAssembly';
 import type { LabelUse } from './referenceLabels';
 
 /**
- * The bound on what all documents hold together, counted in characters of block text and HTML
- * (so about 32 to 64 MB). Documents rendered longest ago go first; a single document larger
- * than this keeps only its leading blocks.
+ * The bound on what all documents hold together: 64 Mi characters of block text and HTML, so
+ * 64 MB for plain ASCII, at most 128 MB. That holds a 5 MB document heavy with formulas (whose
+ * HTML is ten times its text) or some 25 MB of plain Markdown. Documents rendered longest ago go
+ * first; a single document larger than this keeps only its leading blocks.
  */
-export const BLOCK_CACHE_LIMIT = 32 * 1024 * 1024;
+export const BLOCK_CACHE_LIMIT = 64 * 1024 * 1024;
 
 export interface StoredOutcome extends PlaceholderPlaces {
   serial: number;

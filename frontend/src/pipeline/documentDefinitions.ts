@@ -3,8 +3,8 @@
 //
 // A label matters across blocks only when a block uses it (by the cheap look of
 // referenceLabels.ts) and some other block may define it. Only the blocks that may define such
-// a label are parsed for their exact definitions; the first definition of a label in document
-// order wins, as in the whole text.
+// a label are parsed for their exact definitions, and a block waits only for those of its own
+// labels. The first definition of a label in document order wins, as in the whole text.
 import type { BlockDefinitions, LinkDefinition } from './blockProcessor';
 import { footnoteKey, labelKey, type LabelUse } from './referenceLabels';
 
@@ -13,10 +13,10 @@ export interface HandedOver {
   footnotes: string[];
 }
 
-const NOTHING: HandedOver = { definitions: [], footnotes: [] };
+export const NOTHING_HANDED_OVER: HandedOver = { definitions: [], footnotes: [] };
 
-/** For each loose label, the blocks that may define it. */
-function definingBlocks(labels: LabelUse[]): Map<string, number[]> {
+/** For each loose label, the blocks that may define it, in document order. */
+export function definingBlocks(labels: LabelUse[]): Map<string, number[]> {
   const blocks = new Map<string, number[]>();
   labels.forEach(({ defines }, index) => {
     for (const key of defines) {
@@ -28,68 +28,62 @@ function definingBlocks(labels: LabelUse[]): Map<string, number[]> {
   return blocks;
 }
 
-function crossesBlocks(definers: number[] | undefined, user: number): definers is number[] {
-  return definers !== undefined && (definers.length > 1 || definers[0] !== user);
+export interface Dependencies {
+  /** The loose labels the block uses that other blocks may define. */
+  keys: string[];
+  /** The blocks that may define them, ascending: their exact definitions are needed. */
+  blocks: number[];
 }
 
-/** The blocks whose exact definitions are needed: those that may define a label another block uses. */
-export function blocksToRead(labels: LabelUse[]): boolean[] {
-  const definers = definingBlocks(labels);
-  const needed = labels.map(() => false);
-  labels.forEach(({ uses }, user) => {
-    for (const key of uses) {
-      const list = definers.get(key);
-      if (crossesBlocks(list, user)) for (const index of list) needed[index] = true;
-    }
-  });
-  return needed;
+/** What block `user` needs of other blocks' definitions. */
+export function dependenciesOf(
+  use: LabelUse,
+  user: number,
+  definers: Map<string, number[]>,
+): Dependencies {
+  const keys: string[] = [];
+  const blocks = new Set<number>();
+  for (const key of use.uses) {
+    const list = definers.get(key);
+    if (list === undefined || (list.length === 1 && list[0] === user)) continue;
+    keys.push(key);
+    for (const index of list) blocks.add(index);
+  }
+  return { keys, blocks: [...blocks].sort((a, b) => a - b) };
 }
 
 /**
- * What each block is handed over: the winning definition of every label it may use that other
- * blocks may define, and the footnotes of such labels. `read` holds the exact definitions of
- * the blocks `blocksToRead` named.
+ * What a block is handed over: for each of its `keys`, the winning definition of every label
+ * with that loose form, and the footnotes of such labels. `read` gives the exact definitions of
+ * the blocks that may define `key`, in document order.
  */
-export function handOver(labels: LabelUse[], read: (BlockDefinitions | undefined)[]): HandedOver[] {
-  const definers = definingBlocks(labels);
-  const winners = new Map<string, LinkDefinition>();
-  const linksByKey = new Map<string, LinkDefinition[]>();
-  const footnotesByKey = new Map<string, Set<string>>();
-  for (const definitions of read) {
-    if (definitions === undefined) continue;
-    for (const definition of definitions.links) {
-      const id = definition.identifier.toUpperCase();
-      if (winners.has(id)) continue;
-      winners.set(id, definition);
-      const key = labelKey(definition.identifier);
-      const list = linksByKey.get(key);
-      if (list === undefined) linksByKey.set(key, [definition]);
-      else list.push(definition);
-    }
-    for (const identifier of definitions.footnotes) {
-      const key = footnoteKey(identifier);
-      const set = footnotesByKey.get(key);
-      if (set === undefined) footnotesByKey.set(key, new Set([identifier]));
-      else set.add(identifier);
+export function handOver(
+  keys: string[],
+  definers: Map<string, number[]>,
+  read: (block: number) => BlockDefinitions,
+): HandedOver {
+  if (keys.length === 0) return NOTHING_HANDED_OVER;
+  const definitions: LinkDefinition[] = [];
+  const footnotes = new Set<string>();
+  for (const key of keys) {
+    const winners = new Set<string>();
+    for (const block of definers.get(key) ?? []) {
+      const exact = read(block);
+      for (const definition of exact.links) {
+        const id = definition.identifier.toUpperCase();
+        if (winners.has(id) || labelKey(definition.identifier) !== key) continue;
+        winners.add(id);
+        definitions.push(definition);
+      }
+      for (const identifier of exact.footnotes) {
+        if (footnoteKey(identifier) === key) footnotes.add(identifier);
+      }
     }
   }
-  return labels.map(({ uses }, user) => {
-    let handed: HandedOver | undefined;
-    for (const key of uses) {
-      if (!crossesBlocks(definers.get(key), user)) continue;
-      const links = linksByKey.get(key);
-      const footnotes = footnotesByKey.get(key);
-      if (links === undefined && footnotes === undefined) continue;
-      handed ??= { definitions: [], footnotes: [] };
-      if (links !== undefined) handed.definitions.push(...links);
-      if (footnotes !== undefined) handed.footnotes.push(...footnotes);
-    }
-    if (handed === undefined) return NOTHING;
-    // In one order whatever the order of the uses, so that the cache sees the same hand-over.
-    handed.definitions.sort((a, b) => compare(a.identifier, b.identifier));
-    handed.footnotes.sort(compare);
-    return handed;
-  });
+  if (definitions.length === 0 && footnotes.size === 0) return NOTHING_HANDED_OVER;
+  // In one order whatever the order of the uses, so that the cache sees the same hand-over.
+  definitions.sort((a, b) => compare(a.identifier, b.identifier));
+  return { definitions, footnotes: [...footnotes].sort(compare) };
 }
 
 function compare(a: string, b: string): number {

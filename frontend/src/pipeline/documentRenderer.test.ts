@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import commonmark from 'commonmark-spec';
 import { BlockCache } from './blockCache';
 import { splitBlocks } from './blockSplitter';
-import { DocumentRenderer, inProcessRunner, type RenderedDocument } from './documentRenderer';
+import { PoolRunner } from './blockRunner';
+import { DocumentRenderer, type RenderedDocument } from './documentRenderer';
 import { collectedHeadings } from './headingIdPlugin';
 import {
   benchmarkDocuments,
@@ -73,7 +74,7 @@ describe.each(corpora)('%s: block by block, the same as the whole text', (_, doc
   it.each(documents.map((document) => [document.name, document.text]))(
     '%s',
     async (name, text) => {
-      const renderer = new DocumentRenderer(inProcessRunner, new BlockCache(), EVERY_CUT);
+      const renderer = new DocumentRenderer(new PoolRunner(), new BlockCache(), EVERY_CUT);
       await expectSameAsWholeText(renderer, text, name);
       // Again from the cache, after an edit of one line, and after undoing it.
       const random = seededRandom(text.length);

@@ -12,19 +12,24 @@
 import type { Heading } from '../store/types';
 import { BlockCache, type DocumentBlocks, type StoredOutcome } from './blockCache';
 import {
-  blockDefinitions,
   processBlock,
   renderFootnoteSection,
   type BlockDefinitions,
   type BlockJob,
   type BlockOutcome,
 } from './blockProcessor';
+import { PoolRunner, Superseded, type BlockRunner, type RenderSignal } from './blockRunner';
 import { BLOCK_SIZES, blockStarts, type BlockSizes } from './blockSplitter';
 import { DocumentPass } from './documentAssembly';
-import { blocksToRead, handOver, type HandedOver } from './documentDefinitions';
+import {
+  definingBlocks,
+  dependenciesOf,
+  handOver,
+  NOTHING_HANDED_OVER,
+  type HandedOver,
+} from './documentDefinitions';
 import { collectedHeadings } from './headingIdPlugin';
 import { markdownProcessor } from './markdownProcessor';
-import { laterTask } from './laterTask';
 import { scanLabels } from './referenceLabels';
 
 export interface RenderedDocument {
@@ -32,29 +37,7 @@ export interface RenderedDocument {
   headings: Heading[];
 }
 
-export interface RenderSignal {
-  readonly aborted: boolean;
-}
-
-/** Where blocks are processed: in this thread, or spread over workers (poolRunner.ts). */
-export interface BlockRunner {
-  process(job: BlockJob, signal?: RenderSignal): Promise<BlockOutcome>;
-  readDefinitions(text: string, signal?: RenderSignal): Promise<BlockDefinitions>;
-}
-
-/** A render given up because a later one began. */
-export class Superseded extends Error {
-  constructor() {
-    super('superseded by a later render');
-    this.name = 'Superseded';
-  }
-}
-
-/** Processes the blocks in this thread, one task each, in the order they were asked for. */
-export const inProcessRunner: BlockRunner = {
-  process: (job) => laterTask(() => processBlock(job)),
-  readDefinitions: (text) => laterTask(() => blockDefinitions(text)),
-};
+export { Superseded, type BlockRunner, type RenderSignal };
 
 export interface RenderOptions {
   /** Names the document for the cache (a tab, a path); documents rendered longest ago go first. */
@@ -132,7 +115,7 @@ export class DocumentRenderer {
   stats: RenderStats = { blocks: 0, processed: 0, read: 0, wholeText: false };
 
   constructor(
-    private readonly runner: BlockRunner = inProcessRunner,
+    private readonly runner: BlockRunner = new PoolRunner(),
     readonly cache = new BlockCache(),
     private readonly sizes: BlockSizes = BLOCK_SIZES,
   ) {}
@@ -179,7 +162,7 @@ export class DocumentRenderer {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
-      const { pending, jobs } = await this.dispatch(texts, reparse, blocks, stats, signal);
+      const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal);
       if (!firstScreenShown) {
         firstScreenShown = true;
         await this.showFirstScreen(texts, pending, reparse, options, signal);
@@ -219,57 +202,79 @@ export class DocumentRenderer {
     return texts.some((text) => blocks.anyOutcome(text)?.hasRaw ?? MARKUP.test(text));
   }
 
-  /** Starts every block that the cache does not have; resolves with their pending outcomes. */
-  private async dispatch(
+  /**
+   * Starts every block that the cache does not have, each as soon as the exact definitions it
+   * depends on are read (those of the first blocks first); gives their pending outcomes, and
+   * their jobs, filled in by the time the outcomes are in.
+   */
+  private dispatch(
     texts: string[],
     reparse: boolean,
     blocks: DocumentBlocks,
     stats: RenderStats,
     signal: RenderSignal | undefined,
-  ): Promise<{ pending: Promise<StoredOutcome>[]; jobs: BlockJob[] }> {
+  ): { pending: Promise<StoredOutcome>[]; jobs: BlockJob[] } {
     const labels = texts.map((text) => blocks.labels(text, scanLabels));
-    const toRead = blocksToRead(labels);
-    const read = await Promise.all(
-      texts.map((text, index) =>
-        toRead[index] ? this.read(text, blocks, stats, signal) : undefined,
-      ),
-    );
-    check(signal);
-    const handed = handOver(labels, read);
+    const definers = definingBlocks(labels);
+    const reads = new Map<number, Promise<BlockDefinitions>>();
+    const read = (index: number, priority: number) => {
+      let reading = reads.get(index);
+      if (reading === undefined) {
+        reading = this.read(texts[index], priority, blocks, stats, signal);
+        reads.set(index, reading);
+      }
+      return reading;
+    };
     const last = texts.length - 1;
+    const jobs: BlockJob[] = [];
     const started = new Map<string, Promise<StoredOutcome>>();
-    const jobs = texts.map((text, index): BlockJob => ({
-      text,
-      definitions: handed[index].definitions,
-      footnotes: handed[index].footnotes,
-      first: index === 0,
-      last: index === last,
-      reparse,
-      serial: 0,
-    }));
-    const pending = jobs.map((job, index) => {
-      const variant = variantOf(handed[index], job.first, job.last, reparse);
-      const stored = blocks.outcome(job.text, variant);
+    const start = (index: number, handed: HandedOver): Promise<StoredOutcome> => {
+      const text = texts[index];
+      const job: BlockJob = {
+        text,
+        definitions: handed.definitions,
+        footnotes: handed.footnotes,
+        first: index === 0,
+        last: index === last,
+        reparse,
+        serial: 0,
+      };
+      jobs[index] = job;
+      const variant = variantOf(handed, job.first, job.last, reparse);
+      const stored = blocks.outcome(text, variant);
       if (stored !== undefined) return Promise.resolve(stored);
       // The same block text twice in a document is processed once.
-      const twin = `${variant}\u0000${job.text}`;
+      const twin = `${variant}\u0000${text}`;
       const running = started.get(twin);
       if (running !== undefined) return running;
       const serial = ++this.serial;
       stats.processed += 1;
-      const outcome = this.runner.process({ ...job, serial }, signal).then((outcome) => {
+      const outcome = this.runner.process({ ...job, serial }, index, signal).then((outcome) => {
         const result = { serial, outcome };
-        blocks.store(job.text, variant, result);
+        blocks.store(text, variant, result);
         return result;
       });
       started.set(twin, outcome);
       return outcome;
+    };
+    const pending = labels.map((use, index) => {
+      const { keys, blocks: needed } = dependenciesOf(use, index, definers);
+      if (needed.length === 0) return start(index, NOTHING_HANDED_OVER);
+      return Promise.all(needed.map((block) => read(block, index))).then((exact) => {
+        check(signal);
+        const byBlock = new Map(needed.map((block, at) => [block, exact[at]]));
+        return start(
+          index,
+          handOver(keys, definers, (block) => byBlock.get(block)!),
+        );
+      });
     });
     return { pending, jobs };
   }
 
   private async read(
     text: string,
+    priority: number,
     blocks: DocumentBlocks,
     stats: RenderStats,
     signal: RenderSignal | undefined,
@@ -277,7 +282,7 @@ export class DocumentRenderer {
     const known = blocks.definitions(text);
     if (known !== undefined) return known;
     stats.read += 1;
-    const definitions = await this.runner.readDefinitions(text, signal);
+    const definitions = await this.runner.readDefinitions(text, priority, signal);
     blocks.storeDefinitions(text, definitions);
     return definitions;
   }

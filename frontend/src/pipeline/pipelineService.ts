@@ -1,7 +1,8 @@
 // What the pipeline worker does with its messages, in either of its two roles (see
 // pipelineProtocol.ts). Kept apart from the worker entry so that tests can serve it on ports.
 import { blockDefinitions, processBlock } from './blockProcessor';
-import { DocumentRenderer, Superseded } from './documentRenderer';
+import { PoolRunner, Superseded } from './blockRunner';
+import { DocumentRenderer } from './documentRenderer';
 import {
   messageOf,
   type HelperReply,
@@ -11,7 +12,6 @@ import {
   type PipelineRequest,
   type ServeRequest,
 } from './pipelineProtocol';
-import { PoolRunner } from './poolRunner';
 
 /** A helper: processes the blocks the coordinator sends on `port`. */
 export function serveBlocks(port: MessageEndpoint): void {

@@ -73,6 +73,11 @@ export interface BlockOutcome {
   footnoteCalls: string[];
   /** The block's own footnote definitions (syntax trees, heading ids as placeholders). */
   footnoteDefinitions: FootnoteDefinition[];
+  /**
+   * What the footnote section shows of them depends on: their source text, or, when one holds
+   * a heading (whose id placeholder names this block's run), "" for "this run only".
+   */
+  footnoteSource: string;
   /** Every link definition the block was processed with, for the footnote section. */
   linkDefinitions: LinkDefinition[];
   /** The block yields HTML nodes (a block of definitions only yields none). */
@@ -334,6 +339,23 @@ export function blockDefinitions(text: string): BlockDefinitions {
   return { links, footnotes };
 }
 
+function footnoteSourceOf(definitions: FootnoteDefinition[], source: string): string {
+  let text = '';
+  for (const definition of definitions) {
+    let heading = false;
+    eachHeading(definition, () => (heading = true));
+    if (heading) return '';
+    // Offsets of the parser leave out a byte order mark.
+    const shift = source.startsWith('\uFEFF') ? 1 : 0;
+    text += `${source.slice(shift + startOffset(definition), shift + endOffset(definition))}\u0000`;
+  }
+  return text;
+}
+
+function endOffset(node: Node): number {
+  return node.position?.end.offset ?? -1;
+}
+
 function startOffset(node: Node): number {
   return node.position?.start.offset ?? -1;
 }
@@ -344,6 +366,7 @@ const NOT_CLOSED: BlockOutcome = {
   headings: [],
   footnoteCalls: [],
   footnoteDefinitions: [],
+  footnoteSource: '',
   linkDefinitions: [],
   hasContent: false,
   opensBody: false,
@@ -457,6 +480,7 @@ export function processBlock(
     headings: run.headings,
     footnoteCalls: run.calls,
     footnoteDefinitions,
+    footnoteSource: footnoteSourceOf(footnoteDefinitions, mark + prefix + body),
     linkDefinitions: footnoteDefinitions.length > 0 ? linkDefinitions : [],
     hasContent: run.hasContent,
     opensBody: run.opensBody,

@@ -324,8 +324,16 @@ export class DocumentRenderer {
     const lastStored = outcomes[outcomes.length - 1];
     const withLast = lastJob.reparse && !lastStored.outcome.closed;
     const defining = outcomes.filter(({ outcome }) => outcome.footnoteDefinitions.length > 0);
-    const serials = defining.map(({ serial }) => serial).join(',');
-    const key = `${lastJob.reparse ? 'r' : ''}${withLast ? lastStored.serial : ''}\u0001${calls.join('\u0001')}\u0002${serials}`;
+    // The section's HTML holds no placeholder unless a footnote holds a heading: then it
+    // belongs to the runs of the blocks that made it; else to what the footnotes say.
+    const footnotes = defining
+      .map(({ serial, outcome }) =>
+        outcome.footnoteSource === ''
+          ? `${serial}`
+          : `${outcome.footnoteSource}${JSON.stringify(outcome.linkDefinitions)}`,
+      )
+      .join('\u0002');
+    const key = `${lastJob.reparse ? 'r' : ''}${withLast ? lastStored.serial : ''}\u0001${calls.join('\u0001')}\u0002${footnotes}`;
     if (blocks.footnoteSection?.key === key) return blocks.footnoteSection;
     const sourceOf = (own: StoredOutcome['outcome'][]) => {
       const definingOutcomes = own.filter((outcome) => outcome.footnoteDefinitions.length > 0);

@@ -4,6 +4,8 @@
 // Run: npm run bench:split                  (whole-text runs up to 1 MB)
 //      npm run bench:split -- --whole 5      (whole-text runs up to 5 MB too)
 //      npm run bench:split -- --sizes 0.1,1  (sizes in MB)
+//      npm run bench:split -- --edits 5      (edit re-renders up to 5 MB, the default: beyond
+//                                            the cache's bound most blocks are processed again)
 import { DocumentRenderer } from '../src/pipeline/documentRenderer';
 import { markdownProcessor } from '../src/pipeline/markdownProcessor';
 import { generateDocument } from './generateDocument';
@@ -17,6 +19,7 @@ function option(name: string, fallback: string): string {
 
 const sizes = option('sizes', '0.1,1,5,50').split(',').map(Number);
 const wholeUpTo = Number(option('whole', '1'));
+const editsUpTo = Number(option('edits', '5'));
 
 const seconds = (since: number) => ((performance.now() - since) / 1000).toFixed(2).padStart(7);
 const ms = (since: number) => `${(performance.now() - since).toFixed(0).padStart(6)} ms`;
@@ -55,6 +58,7 @@ async function main() {
       `${label} block by block:          ${total} s  (${blocks} blocks, first screen after ${firstScreen.trim()})` +
         (whole === '' ? '' : whole === result.html ? '  same HTML' : '  DIFFERENT HTML'),
     );
+    if (size > editsUpTo) continue;
     const change = edited(text);
     const again = performance.now();
     await renderer.render(change, { documentKey: 'bench' });

@@ -314,7 +314,7 @@ function escaped(value: string): string {
 }
 
 /** A definition line that the parser reads back as the same definition. */
-export function definitionLine(definition: LinkDefinition): string {
+function definitionLine(definition: LinkDefinition): string {
   const title = definition.title === null ? '' : ` "${escaped(definition.title)}"`;
   return `[${definition.identifier}]: <${escaped(definition.url)}>${title}\n`;
 }

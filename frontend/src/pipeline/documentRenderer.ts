@@ -269,6 +269,8 @@ export class DocumentRenderer {
         );
       });
     });
+    // Awaited below unless the render is given up first; then their failures are nobody's.
+    for (const outcome of pending) outcome.catch(() => undefined);
     return { pending, jobs };
   }
 

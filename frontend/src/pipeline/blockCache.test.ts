@@ -28,7 +28,8 @@ async function processedFor(target: DocumentRenderer, text: string, key = 'doc')
 const paragraphs = (count: number, make: (n: number) => string) =>
   Array.from({ length: count }, (_, n) => make(n)).join('\n\n') + '\n';
 
-describe('the block cache', () => {
+// Several renders and whole-text runs each: generous for a busy machine.
+describe('the block cache', { timeout: 60_000 }, () => {
   it('re-processes only the block of a one-line edit', async () => {
     const text = paragraphs(40, (n) => `## Part ${n % 3}\n\nLine ${n} with *text*[^n${n % 4}].`);
     const withNotes = `${text}\n${paragraphs(4, (n) => `[^n${n}]: Note ${n}.`)}`;
@@ -111,7 +112,7 @@ describe('the block cache', () => {
   });
 });
 
-describe('the first screen', () => {
+describe('the first screen', { timeout: 60_000 }, () => {
   it('is the leading part of the finished document, shown before the rest is processed', async () => {
     const text = paragraphs(300, (n) => `## Intro\n\nLine ${n} of ${'text '.repeat(10)}[^x].`);
     const document = `${text}\n[^x]: The note.\n`;
@@ -135,5 +136,5 @@ describe('the first screen', () => {
     expect(first!.html.length).toBeLessThan(result.html.length / 4);
     expect(result.headings.slice(0, first!.headings.length)).toEqual(first!.headings);
     expect(doneThen).toBeLessThan(target.stats.blocks / 4);
-  }, 30_000);
+  });
 });

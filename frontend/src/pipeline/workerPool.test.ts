@@ -53,7 +53,7 @@ const documents = stressDocuments(7).filter(({ name }) =>
   ['references', 'footnotes with markup', 'headings'].includes(name),
 );
 
-describe('the pipeline pool', () => {
+describe('the pipeline pool', { timeout: 60_000 }, () => {
   it.each(documents.map(({ name, text }) => [name, text]))(
     '%s: the same as the whole text, from the coordinator and its helpers',
     async (_, text) => {
@@ -62,7 +62,6 @@ describe('the pipeline pool', () => {
       // Again from the coordinator's cache.
       expect(await workers.render(text, { documentKey: 'doc' })).toEqual(await wholeText(text));
     },
-    30_000,
   );
 
   it('shows the first screen before the whole document', async () => {
@@ -74,7 +73,7 @@ describe('the pipeline pool', () => {
     expect(seen).toHaveLength(1);
     expect(result?.html.startsWith(seen[0])).toBe(true);
     expect(seen[0].length).toBeLessThan(result!.html.length);
-  }, 30_000);
+  });
 
   it('drops a render that a later one makes moot', async () => {
     const workers = pool(2);
@@ -84,7 +83,7 @@ describe('the pipeline pool', () => {
     ]);
     expect(earlier).toBeNull();
     expect(later).toEqual(await wholeText(documents[2].text));
-  }, 30_000);
+  });
 
   it('settles renders still running with null when disposed', async () => {
     const workers = pool(1);

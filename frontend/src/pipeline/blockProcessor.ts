@@ -278,8 +278,35 @@ const blockFront = processorOf([
   step(blockFacts),
 ]);
 
+// Marks the section's own references (a name no HTML element has).
+const COUNTED = 'quillmere-counted-reference';
+
+/**
+ * Counts a reference of the document for the footnote section, as the library's own handler
+ * does but without looking the footnote up in a list each time (which costs the square of the
+ * number of footnotes); it makes no HTML, as the references' paragraph is dropped. References
+ * inside the footnotes' texts go through the library's handler, which then finds the same order.
+ */
+function countedReference(
+  state: Parameters<typeof defaultHandlers.footnoteReference>[0],
+  node: FootnoteReference,
+) {
+  if (node.data?.hName !== COUNTED) return defaultHandlers.footnoteReference(state, node);
+  const id = String(node.identifier).toUpperCase();
+  const count = state.footnoteCounts.get(id);
+  if (count === undefined) state.footnoteOrder.push(id);
+  state.footnoteCounts.set(id, (count ?? 0) + 1);
+  return undefined;
+}
+
 /** The footnote section's HTML tree, made by the library from the document's references. */
-const footnoteFront = processorOf([step(remarkRehype, TO_HTML_OPTIONS), step(footnoteSectionOnly)]);
+const footnoteFront = processorOf([
+  step(remarkRehype, {
+    ...TO_HTML_OPTIONS,
+    handlers: { ...TO_HTML_OPTIONS.handlers, footnoteReference: countedReference },
+  }),
+  step(footnoteSectionOnly),
+]);
 
 /** The HTML tree steps (markup parsed behind the primer and before the probe) and the writer. */
 const back = processorOf([step(blockMarkup), ...markdownProcessor.attachers.slice(TO_HTML + 1)]);
@@ -398,6 +425,7 @@ function footnoteSectionTree(source: FootnoteSectionSource): HastRoot {
     type: 'footnoteReference',
     identifier,
     label: identifier,
+    data: { hName: COUNTED },
   }));
   const tree: MdastRoot = {
     type: 'root',

@@ -11,7 +11,7 @@ declare module 'vfile' {
   }
 }
 
-function headingText(node: MdastHeading): string {
+export function headingText(node: MdastHeading): string {
   let text = '';
   visit(node, (child) => {
     if (child.type === 'text' || child.type === 'inlineCode') text += child.value;
@@ -24,7 +24,7 @@ function headingText(node: MdastHeading): string {
  * document with many equal headings does not try "-1", "-2", … again for every one of them:
  * every suffix below the kept one was already taken, and ids are never given back.
  */
-class GivenIds {
+export class GivenIds {
   private readonly given = new Set<string>();
   private readonly lastSuffix = new Map<string, number>();
 
@@ -56,7 +56,7 @@ const NO_HEADINGS_BELOW = new Set<string>([
   'math',
 ]);
 
-function eachHeading(node: Nodes, onHeading: (heading: MdastHeading) => void): void {
+export function eachHeading(node: Nodes, onHeading: (heading: MdastHeading) => void): void {
   if (node.type === 'heading') onHeading(node);
   if (NO_HEADINGS_BELOW.has(node.type) || !('children' in node)) return;
   for (const child of node.children) eachHeading(child, onHeading);

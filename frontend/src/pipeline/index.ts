@@ -4,3 +4,7 @@ export { headingIdPlugin } from './headingIdPlugin';
 export { makeHeadingSlug } from './headingSlug';
 export type { Heading } from './heading';
 export { isAllowedUrl } from './urlPolicy';
+export { createPipelinePool, pipelinePoolSize } from './workerPool';
+export type { PipelinePool, PipelinePoolOptions, RenderRequestOptions } from './workerPool';
+export type { RenderedDocument as BlockRenderedDocument } from './documentRenderer';
+export { DocumentRenderer } from './documentRenderer';

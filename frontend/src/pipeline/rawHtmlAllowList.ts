@@ -9,7 +9,7 @@ const URL_ATTRIBUTES: UrlAttribute[] = ['href', 'src', 'cite'];
 // The two walks below are plain loops: they run over every node of large documents, and the
 // general visitor's per-node bookkeeping (ancestor lists, closures) costs several times more.
 
-function hasRawPieces(node: Nodes): boolean {
+export function hasRawPieces(node: Nodes): boolean {
   if (node.type === 'raw') return true;
   if (!('children' in node)) return false;
   for (const child of node.children) if (hasRawPieces(child)) return true;

@@ -1,0 +1,138 @@
+import { describe, expect, it } from 'vitest';
+import { BlockCache } from './blockCache';
+import { splitBlocks } from './blockSplitter';
+import { PoolRunner } from './blockRunner';
+import { DocumentRenderer, type RenderedDocument } from './documentRenderer';
+import { renderMarkdown } from './renderMarkdown';
+
+// Every possible cut taken: each paragraph below is a block of its own.
+const EVERY_CUT = { min: 0, max: 0 };
+
+function renderer(cache = new BlockCache()) {
+  return new DocumentRenderer(new PoolRunner(), cache, EVERY_CUT);
+}
+
+async function wholeText(text: string): Promise<RenderedDocument> {
+  return renderMarkdown(text);
+}
+
+/** Renders `text` and checks it against the whole-text run; gives the blocks processed. */
+async function processedFor(target: DocumentRenderer, text: string, key = 'doc') {
+  const result = await target.render(text, { documentKey: key });
+  expect(result).toEqual(await wholeText(text));
+  return target.stats.processed;
+}
+
+const paragraphs = (count: number, make: (n: number) => string) =>
+  Array.from({ length: count }, (_, n) => make(n)).join('\n\n') + '\n';
+
+// Several renders and whole-text runs each: generous for a busy machine.
+describe('the block cache', { timeout: 60_000 }, () => {
+  it('re-processes only the block of a one-line edit', async () => {
+    const text = paragraphs(40, (n) => `## Part ${n % 3}\n\nLine ${n} with *text*[^n${n % 4}].`);
+    const withNotes = `${text}\n${paragraphs(4, (n) => `[^n${n}]: Note ${n}.`)}`;
+    const target = renderer();
+    await processedFor(target, withNotes);
+    expect(
+      await processedFor(target, withNotes.replace('Line 17 with', 'Line 17, edited, with')),
+    ).toBe(1);
+    expect(await processedFor(target, withNotes)).toBe(1);
+    expect(await processedFor(target, withNotes)).toBe(0);
+  });
+
+  it.each([
+    ['a footnote reference early on renumbers the later ones', 'Line 2[^n2].', 'Line 2[^n3].'],
+    ['a heading early on shifts the later equal ids', 'Line 2[^n2].', '## Part 1\n\nLine 2.'],
+  ])('%s without processing them again', async (_, from, to) => {
+    const text = paragraphs(30, (n) => (n % 2 ? `## Part ${n % 3}` : `Line ${n}[^n${n % 5}].`));
+    const document = `${text}\n${paragraphs(5, (n) => `[^n${n}]: Note ${n}.`)}`;
+    const target = renderer();
+    await processedFor(target, document);
+    expect(await processedFor(target, document.replace(from, to))).toBe(1);
+  });
+
+  it('re-processes the blocks that use a changed reference definition, and no others', async () => {
+    const uses = [3, 10, 25];
+    const text = paragraphs(30, (n) =>
+      uses.includes(n) ? `Use ${n} of [the link].` : `Plain ${n}.`,
+    );
+    const target = renderer();
+    await processedFor(target, `${text}\n[The Link]: /first "One"\n`);
+    // The defining block and the three blocks that use it.
+    expect(await processedFor(target, `${text}\n[The Link]: /second "Two"\n`)).toBe(4);
+    // A second definition of the label loses to the first: only its own block is new.
+    expect(
+      await processedFor(target, `${text}\n[The Link]: /second "Two"\n\n[the link]: /third\n`),
+    ).toBe(2); // the last block, and the one before it that is no longer the last
+  });
+
+  it('re-processes every block when the document gains or loses its only raw HTML', async () => {
+    const text = paragraphs(12, (n) => `Line ${n}[^a].`) + '\n[^a]: Note.\n';
+    const blocks = splitBlocks(text, EVERY_CUT).length;
+    const target = renderer();
+    await processedFor(target, text);
+    // All markup is then parsed again as a browser would, which changes the other blocks too.
+    expect(await processedFor(target, text.replace('Line 5[^a].', 'Line <b>5</b>[^a].'))).toBe(
+      blocks,
+    );
+    expect(await processedFor(target, text)).toBe(blocks);
+  });
+
+  it('keeps the documents switched between, and drops the oldest first beyond its bound', async () => {
+    const documents = ['a', 'b', 'c'].map((name) =>
+      paragraphs(20, (n) => `Document ${name}, paragraph ${n}, ${'words '.repeat(20)}`),
+    );
+    // Room for about two of the documents, text and HTML.
+    const cache = new BlockCache(Math.ceil(documents[0].length * 2.4 * 2));
+    const target = renderer(cache);
+    const blocks = splitBlocks(documents[0], EVERY_CUT).length;
+    await processedFor(target, documents[0], 'a');
+    await processedFor(target, documents[1], 'b');
+    expect(await processedFor(target, documents[0], 'a')).toBe(0);
+    await processedFor(target, documents[2], 'c'); // b is now the oldest
+    expect(await processedFor(target, documents[0], 'a')).toBe(0);
+    expect(await processedFor(target, documents[1], 'b')).toBe(blocks);
+    expect(cache.size).toBeLessThanOrEqual(cache.limit);
+    target.forget('b');
+    expect(await processedFor(target, documents[1], 'b')).toBe(blocks);
+  });
+
+  it('keeps only the leading blocks of a document larger than its bound', async () => {
+    const text = paragraphs(40, (n) => `Paragraph ${n} ${'words '.repeat(20)}`);
+    const cache = new BlockCache(text.length);
+    const target = renderer(cache);
+    const blocks = splitBlocks(text, EVERY_CUT).length;
+    await processedFor(target, text);
+    const again = await processedFor(target, text);
+    expect(again).toBeGreaterThan(blocks / 2);
+    expect(again).toBeLessThan(blocks);
+    expect(cache.size).toBeLessThanOrEqual(cache.limit);
+  });
+});
+
+describe('the first screen', { timeout: 60_000 }, () => {
+  it('is the leading part of the finished document, shown before the rest is processed', async () => {
+    const text = paragraphs(300, (n) => `## Intro\n\nLine ${n} of ${'text '.repeat(10)}[^x].`);
+    const document = `${text}\n[^x]: The note.\n`;
+    let done = 0;
+    const runner = new PoolRunner();
+    const target = new DocumentRenderer({
+      process: (...job) => runner.process(...job).finally(() => (done += 1)),
+      readDefinitions: (...read) => runner.readDefinitions(...read),
+    });
+    let first: RenderedDocument | undefined;
+    let doneThen = 0;
+    const result = await target.render(document, {
+      onFirstScreen: (part) => {
+        first = part;
+        doneThen = done;
+      },
+    });
+    expect(result).toEqual(await wholeText(document));
+    expect(first).toBeDefined();
+    expect(result.html.startsWith(first!.html)).toBe(true);
+    expect(first!.html.length).toBeLessThan(result.html.length / 4);
+    expect(result.headings.slice(0, first!.headings.length)).toEqual(first!.headings);
+    expect(doneThen).toBeLessThan(target.stats.blocks / 4);
+  });
+});

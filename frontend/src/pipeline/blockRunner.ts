@@ -1,0 +1,192 @@
+// Where blocks are processed: in this thread, one task each, and over helper workers when it
+// is given some (the coordinating worker's helpers, which then come first). One block per
+// worker at a time, the most urgent first: the lower its priority number (its place in the
+// document), the sooner. Blocks of a render given up are not started.
+import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
+import { blockDefinitions, processBlock } from './blockProcessor';
+import { laterTask } from './laterTask';
+import type { HelperReply, HelperRequest, MessageEndpoint } from './pipelineProtocol';
+
+export interface RenderSignal {
+  readonly aborted: boolean;
+}
+
+/** A render given up because a later one began. */
+export class Superseded extends Error {
+  constructor() {
+    super('superseded by a later render');
+    this.name = 'Superseded';
+  }
+}
+
+export interface BlockRunner {
+  process(job: BlockJob, priority: number, signal?: RenderSignal): Promise<BlockOutcome>;
+  readDefinitions(text: string, priority: number, signal?: RenderSignal): Promise<BlockDefinitions>;
+}
+
+type Work = { type: 'process'; job: BlockJob } | { type: 'read'; text: string };
+
+interface Task {
+  work: Work;
+  priority: number;
+  order: number;
+  signal?: RenderSignal;
+  resolve(result: unknown): void;
+  reject(error: unknown): void;
+}
+
+const before = (a: Task, b: Task) =>
+  a.priority < b.priority || (a.priority === b.priority && a.order < b.order);
+
+/** The waiting tasks, the most urgent on top (a binary heap). */
+class Waiting {
+  private readonly heap: Task[] = [];
+
+  get size(): number {
+    return this.heap.length;
+  }
+
+  push(task: Task): void {
+    const heap = this.heap;
+    heap.push(task);
+    for (let at = heap.length - 1; at > 0;) {
+      const parent = (at - 1) >> 1;
+      if (!before(heap[at], heap[parent])) break;
+      [heap[at], heap[parent]] = [heap[parent], heap[at]];
+      at = parent;
+    }
+  }
+
+  pop(): Task {
+    const heap = this.heap;
+    const top = heap[0];
+    const last = heap.pop()!;
+    if (heap.length > 0) {
+      heap[0] = last;
+      for (let at = 0; ;) {
+        const left = 2 * at + 1;
+        const right = left + 1;
+        let best = at;
+        if (left < heap.length && before(heap[left], heap[best])) best = left;
+        if (right < heap.length && before(heap[right], heap[best])) best = right;
+        if (best === at) break;
+        [heap[at], heap[best]] = [heap[best], heap[at]];
+        at = best;
+      }
+    }
+    return top;
+  }
+}
+
+interface Slot {
+  run(work: Work): Promise<unknown>;
+}
+
+function runHere(work: Work): unknown {
+  return work.type === 'process' ? processBlock(work.job) : blockDefinitions(work.text);
+}
+
+class HelperSlot implements Slot {
+  private next = 0;
+  private readonly waiting = new Map<number, Pick<Task, 'resolve' | 'reject'>>();
+
+  constructor(private readonly port: MessageEndpoint) {
+    port.onmessage = (event) => {
+      const reply = event.data as HelperReply;
+      const task = this.waiting.get(reply.task);
+      if (task === undefined) return;
+      this.waiting.delete(reply.task);
+      if (reply.type === 'failed') task.reject(new Error(reply.message));
+      else task.resolve(reply.type === 'processed' ? reply.outcome : reply.definitions);
+    };
+  }
+
+  run(work: Work): Promise<unknown> {
+    const task = ++this.next;
+    return new Promise((resolve, reject) => {
+      this.waiting.set(task, { resolve, reject });
+      const request: HelperRequest =
+        work.type === 'process'
+          ? { type: 'process', task, job: work.job }
+          : { type: 'read', task, text: work.text };
+      this.port.postMessage(request);
+    });
+  }
+}
+
+export class PoolRunner implements BlockRunner {
+  private readonly waiting = new Waiting();
+  private order = 0;
+  private readonly idleHelpers: Slot[] = [];
+  private ownSlotIdle = true;
+
+  addHelper(port: MessageEndpoint): void {
+    this.idleHelpers.push(new HelperSlot(port));
+    this.pump();
+  }
+
+  process(job: BlockJob, priority: number, signal?: RenderSignal): Promise<BlockOutcome> {
+    return this.enqueue({ type: 'process', job }, priority, signal) as Promise<BlockOutcome>;
+  }
+
+  readDefinitions(
+    text: string,
+    priority: number,
+    signal?: RenderSignal,
+  ): Promise<BlockDefinitions> {
+    return this.enqueue({ type: 'read', text }, priority, signal) as Promise<BlockDefinitions>;
+  }
+
+  private enqueue(
+    work: Work,
+    priority: number,
+    signal: RenderSignal | undefined,
+  ): Promise<unknown> {
+    return new Promise((resolve, reject) => {
+      this.waiting.push({ work, priority, order: this.order++, signal, resolve, reject });
+      this.pump();
+    });
+  }
+
+  /** The most urgent task still wanted. */
+  private next(): Task | undefined {
+    while (this.waiting.size > 0) {
+      const task = this.waiting.pop();
+      if (!task.signal?.aborted) return task;
+      task.reject(new Superseded());
+    }
+    return undefined;
+  }
+
+  private pump(): void {
+    while (this.idleHelpers.length > 0 && this.waiting.size > 0) {
+      const task = this.next();
+      if (task === undefined) break;
+      const slot = this.idleHelpers.pop()!;
+      slot
+        .run(task.work)
+        .then(task.resolve, task.reject)
+        .finally(() => {
+          this.idleHelpers.push(slot);
+          this.pump();
+        });
+    }
+    // This thread takes a task only when no helper is free, and picks it when its turn comes,
+    // so that a task asked for meanwhile (a first screen's block) can still go first.
+    if (this.ownSlotIdle && this.waiting.size > 0) {
+      this.ownSlotIdle = false;
+      void laterTask(() => {
+        const task = this.next();
+        if (task === undefined) return;
+        try {
+          task.resolve(runHere(task.work));
+        } catch (error) {
+          task.reject(error);
+        }
+      }).finally(() => {
+        this.ownSlotIdle = true;
+        this.pump();
+      });
+    }
+  }
+}

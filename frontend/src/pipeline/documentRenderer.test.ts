@@ -1,0 +1,104 @@
+import { describe, expect, it } from 'vitest';
+import commonmark from 'commonmark-spec';
+import { BlockCache } from './blockCache';
+import { splitBlocks } from './blockSplitter';
+import { PoolRunner } from './blockRunner';
+import { DocumentRenderer, type RenderedDocument } from './documentRenderer';
+import { renderMarkdown } from './renderMarkdown';
+import {
+  benchmarkDocuments,
+  combinedExamples,
+  repositoryDocuments,
+  seededRandom,
+  specExamples,
+  stressDocuments,
+  type CorpusDocument,
+} from './markdownCorpus';
+
+const wholeTextRuns = new Map<string, RenderedDocument>();
+
+async function wholeText(text: string): Promise<RenderedDocument> {
+  let run = wholeTextRuns.get(text);
+  if (run === undefined) {
+    run = await renderMarkdown(text);
+    wholeTextRuns.set(text, run);
+  }
+  return run;
+}
+
+// The whole-text run of the larger documents takes seconds on a busy machine.
+const SLOW = 60_000;
+
+// Cutting at every possible cut makes the most cuts, so the most chances to differ.
+const EVERY_CUT = { min: 0, max: 0 };
+
+/** The document with one line changed, dropped or doubled. */
+function edited(text: string, random: () => number): string {
+  const lines = text.split('\n');
+  const at = Math.floor(random() * lines.length);
+  const kind = Math.floor(random() * 3);
+  if (kind === 0) lines[at] += ' edited';
+  else if (kind === 1) lines.splice(at, 1);
+  else lines.splice(at, 0, lines[at]);
+  return lines.join('\n');
+}
+
+async function expectSameAsWholeText(renderer: DocumentRenderer, text: string, key: string) {
+  const expected = await wholeText(text);
+  const actual = await renderer.render(text, { documentKey: key });
+  expect(renderer.stats.wholeText).toBe(false);
+  // Compared as text first, so that a difference shows where it is.
+  expect(actual.html).toBe(expected.html);
+  expect(actual.headings).toEqual(expected.headings);
+}
+
+const examples = specExamples();
+const corpora: [string, CorpusDocument[]][] = [
+  ['the specification examples', combinedExamples(examples, 1, 30)],
+  [
+    'the specification examples without raw HTML',
+    combinedExamples(
+      examples.filter((example) => !example.includes('<')),
+      2,
+      40,
+    ),
+  ],
+  ['the repository Markdown', repositoryDocuments()],
+  ['the benchmark documents', benchmarkDocuments()],
+  ['documents made for what is document-wide', stressDocuments(3)],
+];
+
+describe.each(corpora)('%s: block by block, the same as the whole text', (_, documents) => {
+  it.each(documents.map((document) => [document.name, document.text]))(
+    '%s',
+    async (name, text) => {
+      const renderer = new DocumentRenderer(new PoolRunner(), new BlockCache(), EVERY_CUT);
+      await expectSameAsWholeText(renderer, text, name);
+      // Again from the cache, after an edit of one line, and after undoing it.
+      const random = seededRandom(text.length);
+      const changed = edited(text, random);
+      await expectSameAsWholeText(renderer, changed, name);
+      await expectSameAsWholeText(renderer, text, name);
+    },
+    SLOW,
+  );
+});
+
+describe('the test corpus', () => {
+  it('makes many blocks, so the comparison means something', () => {
+    const documents = corpora.flatMap(([, documents]) => documents);
+    const blocks = documents.map(({ text }) => splitBlocks(text, EVERY_CUT).length);
+    const split = blocks.filter((count) => count > 5).length;
+    expect(split).toBeGreaterThan(documents.length / 2);
+  });
+
+  it(
+    'holds the specification text itself with the usual block sizes',
+    async () => {
+      const renderer = new DocumentRenderer();
+      await expectSameAsWholeText(renderer, commonmark.text, 'specification');
+      expect(renderer.stats.blocks).toBeGreaterThan(20);
+    },
+    SLOW,
+  );
+});

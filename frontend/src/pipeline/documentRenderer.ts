@@ -1,0 +1,377 @@
+// Renders a document block by block, with the same HTML and heading list as one whole-text run
+// of markdownProcessor:
+//   1. cut the text into blocks (blockSplitter.ts);
+//   2. read the exact definitions of the blocks whose labels other blocks may use, and decide
+//      what each block is handed over (documentDefinitions.ts);
+//   3. process every block not in the cache, the leading ones first (blockProcessor.ts);
+//   4. check the cuts: a block that leaves something open joins the blocks after it, and the
+//      document is tried again (everything unchanged comes from the cache);
+//   5. the document pass: heading ids, footnote numbers, the footnote section (documentAssembly.ts).
+// Whether the document holds raw HTML is document-wide too (it decides whether all markup is
+// parsed again): it is guessed first, and the blocks are processed again when the guess was wrong.
+import type { Heading } from './heading';
+import { BlockCache, type DocumentBlocks, type StoredOutcome } from './blockCache';
+import {
+  processBlock,
+  renderFootnoteSection,
+  type BlockDefinitions,
+  type BlockJob,
+  type BlockOutcome,
+} from './blockProcessor';
+import { PoolRunner, Superseded, type BlockRunner, type RenderSignal } from './blockRunner';
+import { BLOCK_SIZES, blockStarts, type BlockSizes } from './blockSplitter';
+import { DocumentPass } from './documentAssembly';
+import {
+  definingBlocks,
+  dependenciesOf,
+  handOver,
+  NOTHING_HANDED_OVER,
+  type HandedOver,
+} from './documentDefinitions';
+import { renderMarkdown } from './renderMarkdown';
+import { scanLabels } from './referenceLabels';
+
+export interface RenderedDocument {
+  html: string;
+  headings: Heading[];
+}
+
+export { Superseded, type BlockRunner, type RenderSignal };
+
+export interface RenderOptions {
+  /** Names the document for the cache (a tab, a path); documents rendered longest ago go first. */
+  documentKey?: string;
+  /** Called once with the finished leading part, before the rest, when there is a rest. */
+  onFirstScreen?: (part: RenderedDocument) => void;
+  signal?: RenderSignal;
+}
+
+export interface RenderStats {
+  blocks: number;
+  /** Blocks processed (not taken from the cache), including ones processed again. */
+  processed: number;
+  /** Blocks parsed for their exact definitions. */
+  read: number;
+  /** The split path gave up and the whole text was processed in one run. */
+  wholeText: boolean;
+}
+
+/** About what a first screen shows. */
+const FIRST_SCREEN = 4096;
+/** Each attempt joins blocks or settles the raw-HTML question; this many means something is off. */
+const MOST_ATTEMPTS = 40;
+// A possible start of raw HTML (not an autolink, whose scheme or address has no space after it).
+const MARKUP = /<(?:[A-Za-z][A-Za-z0-9-]*(?=[\s/>])|\/[A-Za-z]|!--|\?|![A-Za-z])/;
+
+function check(signal: RenderSignal | undefined): void {
+  if (signal?.aborted) throw new Superseded();
+}
+
+function variantOf(handed: HandedOver, first: boolean, last: boolean, reparse: boolean): string {
+  const flags = `${first ? 'f' : ''}${last ? 'l' : ''}${reparse ? 'r' : ''}`;
+  if (handed.definitions.length === 0 && handed.footnotes.length === 0) return flags;
+  return `${flags}${JSON.stringify(handed)}`;
+}
+
+/** The cuts (after block i) that the outcomes show unsafe, ascending. */
+function unsafeCuts(outcomes: BlockOutcome[], reparse: boolean): number[] {
+  const cuts = new Set<number>();
+  let body = false;
+  outcomes.forEach((outcome, index) => {
+    if (index < outcomes.length - 1 && !outcome.closed) cuts.add(index);
+    // Markup is parsed from a state that only an element before the block gives.
+    if (reparse && index > 0 && !body) cuts.add(index - 1);
+    body ||= outcome.opensBody;
+  });
+  return [...cuts].sort((a, b) => a - b);
+}
+
+/**
+ * Joins the block after each unsafe cut to the one before it; a block whose cut fails again
+ * takes twice as many the next time, so a long open fence costs a few attempts, not one each.
+ */
+function joined(starts: number[], cuts: number[], widths: Map<number, number>): number[] {
+  const removed = new Set<number>();
+  for (const cut of cuts) {
+    if (removed.has(cut)) continue;
+    const width = widths.get(starts[cut]) ?? 1;
+    for (let next = cut + 1; next <= Math.min(cut + width, starts.length - 1); next++) {
+      removed.add(next);
+    }
+    widths.set(starts[cut], width * 2);
+  }
+  return starts.filter((_, index) => !removed.has(index));
+}
+
+async function wholeText(text: string): Promise<RenderedDocument> {
+  return renderMarkdown(text);
+}
+
+export class DocumentRenderer {
+  private serial = 0;
+  /** Figures of the latest render. */
+  stats: RenderStats = { blocks: 0, processed: 0, read: 0, wholeText: false };
+
+  constructor(
+    private readonly runner: BlockRunner = new PoolRunner(),
+    readonly cache = new BlockCache(),
+    private readonly sizes: BlockSizes = BLOCK_SIZES,
+  ) {}
+
+  async render(text: string, options: RenderOptions = {}): Promise<RenderedDocument> {
+    const key = options.documentKey ?? '';
+    const blocks = this.cache.document(key);
+    const render = blocks.begin();
+    const stats: RenderStats = { blocks: 0, processed: 0, read: 0, wholeText: false };
+    this.stats = stats;
+    let split: { result: RenderedDocument; texts: string[] } | null;
+    try {
+      split = await this.split(text, blocks, options, stats);
+    } catch (error) {
+      if (error instanceof Superseded) throw error;
+      split = null; // a block failed: the whole-text run fails alike or shows what is wrong
+    }
+    check(options.signal);
+    if (split === null) {
+      stats.wholeText = true;
+      return wholeText(text);
+    }
+    this.cache.commit(key, render, split.texts);
+    return split.result;
+  }
+
+  forget(documentKey: string): void {
+    this.cache.forget(documentKey);
+  }
+
+  private async split(
+    text: string,
+    blocks: DocumentBlocks,
+    options: RenderOptions,
+    stats: RenderStats,
+  ): Promise<{ result: RenderedDocument; texts: string[] } | null> {
+    const { signal } = options;
+    let starts = blockStarts(text, this.sizes);
+    const widths = new Map<number, number>();
+    let reparse: boolean | undefined;
+    let flips = 0;
+    let firstScreenShown = options.onFirstScreen === undefined;
+    for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
+      const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
+      stats.blocks = texts.length;
+      reparse ??= this.guessMarkup(texts, blocks);
+      const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal);
+      if (!firstScreenShown) {
+        firstScreenShown = true;
+        await this.showFirstScreen(texts, pending, reparse, options, signal);
+      }
+      const outcomes = await Promise.all(pending);
+      check(signal);
+
+      const cuts = unsafeCuts(
+        outcomes.map((stored) => stored.outcome),
+        reparse,
+      );
+      if (cuts.length > 0) {
+        starts = joined(starts, cuts, widths);
+        continue;
+      }
+      const blocksRaw = outcomes.some(({ outcome }) => outcome.hasRaw);
+      if (blocksRaw && !reparse) {
+        reparse = true;
+        flips += 1;
+        continue;
+      }
+      const section = this.footnoteSection(outcomes, jobs[jobs.length - 1], blocks, stats);
+      const raw = blocksRaw || section.hasRaw;
+      if (raw !== reparse) {
+        flips += 1;
+        if (flips > 2) return null;
+        reparse = raw;
+        continue;
+      }
+      return { result: assemble(outcomes, section), texts };
+    }
+    return null;
+  }
+
+  /** Whether the document holds raw HTML, from what is known of its blocks or their text. */
+  private guessMarkup(texts: string[], blocks: DocumentBlocks): boolean {
+    return texts.some((text) => blocks.anyOutcome(text)?.hasRaw ?? MARKUP.test(text));
+  }
+
+  /**
+   * Starts every block that the cache does not have, each as soon as the exact definitions it
+   * depends on are read (those of the first blocks first); gives their pending outcomes, and
+   * their jobs, filled in by the time the outcomes are in.
+   */
+  private dispatch(
+    texts: string[],
+    reparse: boolean,
+    blocks: DocumentBlocks,
+    stats: RenderStats,
+    signal: RenderSignal | undefined,
+  ): { pending: Promise<StoredOutcome>[]; jobs: BlockJob[] } {
+    const labels = texts.map((text) => blocks.labels(text, scanLabels));
+    const definers = definingBlocks(labels);
+    const reads = new Map<number, Promise<BlockDefinitions>>();
+    const read = (index: number, priority: number) => {
+      let reading = reads.get(index);
+      if (reading === undefined) {
+        reading = this.read(texts[index], priority, blocks, stats, signal);
+        reads.set(index, reading);
+      }
+      return reading;
+    };
+    const last = texts.length - 1;
+    const jobs: BlockJob[] = [];
+    const started = new Map<string, Promise<StoredOutcome>>();
+    const start = (index: number, handed: HandedOver): Promise<StoredOutcome> => {
+      const text = texts[index];
+      const job: BlockJob = {
+        text,
+        definitions: handed.definitions,
+        footnotes: handed.footnotes,
+        first: index === 0,
+        last: index === last,
+        reparse,
+        serial: 0,
+      };
+      jobs[index] = job;
+      const variant = variantOf(handed, job.first, job.last, reparse);
+      const stored = blocks.outcome(text, variant);
+      if (stored !== undefined) return Promise.resolve(stored);
+      // The same block text twice in a document is processed once.
+      const twin = `${variant}\u0000${text}`;
+      const running = started.get(twin);
+      if (running !== undefined) return running;
+      const serial = ++this.serial;
+      stats.processed += 1;
+      const outcome = this.runner.process({ ...job, serial }, index, signal).then((outcome) => {
+        const result = { serial, outcome };
+        blocks.store(text, variant, result);
+        return result;
+      });
+      started.set(twin, outcome);
+      return outcome;
+    };
+    const pending = labels.map((use, index) => {
+      const { keys, blocks: needed } = dependenciesOf(use, index, definers);
+      if (needed.length === 0) return start(index, NOTHING_HANDED_OVER);
+      return Promise.all(needed.map((block) => read(block, index))).then((exact) => {
+        check(signal);
+        const byBlock = new Map(needed.map((block, at) => [block, exact[at]]));
+        return start(
+          index,
+          handOver(keys, definers, (block) => byBlock.get(block)!),
+        );
+      });
+    });
+    // Awaited below unless the render is given up first; then their failures are nobody's.
+    for (const outcome of pending) outcome.catch(() => undefined);
+    return { pending, jobs };
+  }
+
+  private async read(
+    text: string,
+    priority: number,
+    blocks: DocumentBlocks,
+    stats: RenderStats,
+    signal: RenderSignal | undefined,
+  ): Promise<BlockDefinitions> {
+    const known = blocks.definitions(text);
+    if (known !== undefined) return known;
+    stats.read += 1;
+    const definitions = await this.runner.readDefinitions(text, priority, signal);
+    blocks.storeDefinitions(text, definitions);
+    return definitions;
+  }
+
+  /** Shows the leading blocks once they are in, unless what they show may still change. */
+  private async showFirstScreen(
+    texts: string[],
+    pending: Promise<StoredOutcome>[],
+    reparse: boolean,
+    options: RenderOptions,
+    signal: RenderSignal | undefined,
+  ): Promise<void> {
+    let count = 0;
+    for (let size = 0; count < texts.length && size < FIRST_SCREEN; count++) {
+      size += texts[count].length;
+    }
+    if (count === texts.length) return; // the whole result follows at once
+    const leading = await Promise.all(pending.slice(0, count));
+    check(signal);
+    const outcomes = leading.map((stored) => stored.outcome);
+    if (unsafeCuts(outcomes, reparse).length > 0) return;
+    if (!reparse && outcomes.some((outcome) => outcome.hasRaw)) return;
+    options.onFirstScreen?.(assemble(leading, { html: '' }));
+  }
+
+  /**
+   * The footnote section, made on its own after the blocks; or, when the last block leaves
+   * markup open (which then takes the section in), made with that block, which is then
+   * processed again and given back as `last`.
+   */
+  private footnoteSection(
+    outcomes: StoredOutcome[],
+    lastJob: BlockJob,
+    blocks: DocumentBlocks,
+    stats: RenderStats,
+  ): { html: string; hasRaw: boolean; last?: StoredOutcome } {
+    const calls = outcomes.flatMap(({ outcome }) => outcome.footnoteCalls);
+    if (calls.length === 0) return { html: '', hasRaw: false };
+    const lastStored = outcomes[outcomes.length - 1];
+    const withLast = lastJob.reparse && !lastStored.outcome.closed;
+    const defining = outcomes.filter(({ outcome }) => outcome.footnoteDefinitions.length > 0);
+    // The section's HTML holds no placeholder unless a footnote holds a heading: then it
+    // belongs to the runs of the blocks that made it; else to what the footnotes say.
+    const footnotes = defining
+      .map(({ serial, outcome }) =>
+        outcome.footnoteSource === ''
+          ? `${serial}`
+          : `${outcome.footnoteSource}${JSON.stringify(outcome.linkDefinitions)}`,
+      )
+      .join('\u0002');
+    const key = `${lastJob.reparse ? 'r' : ''}${withLast ? lastStored.serial : ''}\u0001${calls.join('\u0001')}\u0002${footnotes}`;
+    if (blocks.footnoteSection?.key === key) return blocks.footnoteSection;
+    const sourceOf = (own: StoredOutcome['outcome'][]) => {
+      const definingOutcomes = own.filter((outcome) => outcome.footnoteDefinitions.length > 0);
+      return {
+        calls: own.flatMap((outcome) => outcome.footnoteCalls),
+        definitions: definingOutcomes.flatMap((outcome) => outcome.footnoteDefinitions),
+        linkDefinitions: definingOutcomes.flatMap((outcome) => outcome.linkDefinitions),
+      };
+    };
+    const before = outcomes.map(({ outcome }) => outcome);
+    let section: { html: string; hasRaw: boolean; last?: StoredOutcome };
+    if (withLast) {
+      // A serial of its own: the section's placeholders of this block then name this run.
+      const serial = ++this.serial;
+      stats.processed += 1;
+      const outcome = processBlock({ ...lastJob, serial }, (own) =>
+        sourceOf([...before.slice(0, -1), { ...lastStored.outcome, ...own }]),
+      );
+      section = { html: '', hasRaw: outcome.hasRaw, last: { serial, outcome } };
+    } else {
+      section = renderFootnoteSection(sourceOf(before), lastJob.reparse);
+    }
+    blocks.footnoteSection = { key, ...section };
+    return section;
+  }
+}
+
+function assemble(
+  outcomes: StoredOutcome[],
+  section: { html: string; last?: StoredOutcome },
+): RenderedDocument {
+  const pass = new DocumentPass();
+  const lastIndex = section.last === undefined ? outcomes.length : outcomes.length - 1;
+  for (let index = 0; index < lastIndex; index++) {
+    const stored = outcomes[index];
+    pass.add({ serial: stored.serial, ...stored.outcome }, stored);
+  }
+  if (section.last !== undefined)
+    pass.add({ serial: section.last.serial, ...section.last.outcome });
+  return { html: pass.html(section.html), headings: pass.headings };
+}

@@ -1,0 +1,45 @@
+// The messages between the page, the coordinating pipeline worker and its helper workers.
+//
+//   page → coordinator:  render / forget, and once per helper a port to it ("helper")
+//   coordinator → page:  firstScreen (optional, before rendered), rendered, dropped, failed
+//   page → helper:       once, the port to serve blocks on ("serve")
+//   coordinator ↔ helper: process / read, answered by processed / read / failed
+import type { Heading } from './heading';
+import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
+
+/** What a worker, a worker's own scope and a message port have in common. */
+export interface MessageEndpoint {
+  postMessage(message: unknown, transfer?: Transferable[]): void;
+  onmessage: ((event: MessageEvent) => void) | null;
+}
+
+export type PipelineRequest =
+  /** Render `text`; a render still running is given up (answered with "dropped"). */
+  | { type: 'render'; id: number; text: string; documentKey: string }
+  /** Let go of what the cache holds for the document (its tab was closed). */
+  | { type: 'forget'; documentKey: string }
+  /** A port to a helper worker that serves blocks. */
+  | { type: 'helper'; port: MessagePort };
+
+export type PipelineReply =
+  | { type: 'firstScreen'; id: number; html: string; headings: Heading[] }
+  | { type: 'rendered'; id: number; html: string; headings: Heading[] }
+  | { type: 'dropped'; id: number }
+  | { type: 'failed'; id: number; message: string };
+
+export interface ServeRequest {
+  type: 'serve';
+  port: MessagePort;
+}
+
+export type HelperRequest =
+  { type: 'process'; task: number; job: BlockJob } | { type: 'read'; task: number; text: string };
+
+export type HelperReply =
+  | { type: 'processed'; task: number; outcome: BlockOutcome }
+  | { type: 'read'; task: number; definitions: BlockDefinitions }
+  | { type: 'failed'; task: number; message: string };
+
+export function messageOf(error: unknown): string {
+  return error instanceof Error ? (error.stack ?? error.message) : String(error);
+}

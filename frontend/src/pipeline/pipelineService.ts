@@ -1,0 +1,87 @@
+// What the pipeline worker does with its messages, in either of its two roles (see
+// pipelineProtocol.ts). Kept apart from the worker entry so that tests can serve it on ports.
+import { blockDefinitions, processBlock } from './blockProcessor';
+import { PoolRunner, Superseded } from './blockRunner';
+import { DocumentRenderer } from './documentRenderer';
+import {
+  messageOf,
+  type HelperReply,
+  type HelperRequest,
+  type MessageEndpoint,
+  type PipelineReply,
+  type PipelineRequest,
+  type ServeRequest,
+} from './pipelineProtocol';
+
+/** A helper: processes the blocks the coordinator sends on `port`. */
+export function serveBlocks(port: MessageEndpoint): void {
+  port.onmessage = (event) => {
+    const request = event.data as HelperRequest;
+    let reply: HelperReply;
+    try {
+      reply =
+        request.type === 'process'
+          ? { type: 'processed', task: request.task, outcome: processBlock(request.job) }
+          : { type: 'read', task: request.task, definitions: blockDefinitions(request.text) };
+    } catch (error) {
+      reply = { type: 'failed', task: request.task, message: messageOf(error) };
+    }
+    port.postMessage(reply);
+  };
+}
+
+/** The coordinator: renders documents for the page, with the helpers it is given. */
+export function serveRenders(scope: MessageEndpoint): void {
+  const runner = new PoolRunner();
+  const renderer = new DocumentRenderer(runner);
+  let running: { aborted: boolean } | undefined;
+  const reply = (message: PipelineReply) => scope.postMessage(message);
+  scope.onmessage = (event) => {
+    const request = event.data as PipelineRequest;
+    if (request.type === 'helper') {
+      runner.addHelper(request.port);
+      return;
+    }
+    if (request.type === 'forget') {
+      renderer.forget(request.documentKey);
+      return;
+    }
+    if (running !== undefined) running.aborted = true;
+    const signal = { aborted: false };
+    running = signal;
+    const { id } = request;
+    renderer
+      .render(request.text, {
+        documentKey: request.documentKey,
+        signal,
+        onFirstScreen: (part) => reply({ type: 'firstScreen', id, ...part }),
+      })
+      .then(
+        (result) =>
+          reply(signal.aborted ? { type: 'dropped', id } : { type: 'rendered', id, ...result }),
+        (error: unknown) =>
+          reply(
+            error instanceof Superseded
+              ? { type: 'dropped', id }
+              : { type: 'failed', id, message: messageOf(error) },
+          ),
+      )
+      .finally(() => {
+        if (running === signal) running = undefined;
+      });
+  };
+}
+
+/** Either role, as the first message says: a "serve" message makes a helper. */
+export function servePipelineWorker(scope: MessageEndpoint): void {
+  scope.onmessage = (event) => {
+    const first = event.data as ServeRequest | PipelineRequest;
+    if (first.type === 'serve') {
+      scope.onmessage = null;
+      serveBlocks(first.port);
+      return;
+    }
+    serveRenders(scope);
+    scope.onmessage?.(event);
+  };
+}

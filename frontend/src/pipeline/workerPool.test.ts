@@ -1,0 +1,117 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import type { RenderedDocument } from './documentRenderer';
+import { renderMarkdown } from './renderMarkdown';
+import { stressDocuments } from './markdownCorpus';
+import { servePipelineWorker } from './pipelineService';
+import {
+  createPipelinePool,
+  MAX_PIPELINE_WORKERS,
+  pipelinePoolSize,
+  type PipelinePool,
+  type PipelineWorker,
+} from './workerPool';
+
+// A worker of this thread: the pipeline served on one end of a channel, which structured-clones
+// every message as a worker's would.
+function inThreadWorker(): PipelineWorker {
+  const channel = new MessageChannel();
+  servePipelineWorker(channel.port2);
+  return {
+    postMessage: (message, transfer) => channel.port1.postMessage(message, transfer ?? []),
+    get onmessage() {
+      return channel.port1.onmessage;
+    },
+    set onmessage(handler) {
+      channel.port1.onmessage = handler;
+    },
+    onerror: null,
+    terminate() {
+      channel.port1.close();
+      channel.port2.close();
+    },
+  };
+}
+
+async function wholeText(text: string): Promise<RenderedDocument> {
+  return renderMarkdown(text);
+}
+
+const pools: PipelinePool[] = [];
+function pool(size: number) {
+  const created = createPipelinePool({ size, createWorker: inThreadWorker });
+  pools.push(created);
+  return created;
+}
+
+afterEach(() => {
+  for (const created of pools.splice(0)) created.dispose();
+});
+
+const documents = stressDocuments(7).filter(({ name }) =>
+  ['references', 'footnotes with markup', 'headings'].includes(name),
+);
+
+describe('the pipeline pool', { timeout: 60_000 }, () => {
+  it.each(documents.map(({ name, text }) => [name, text]))(
+    '%s: the same as the whole text, from the coordinator and its helpers',
+    async (_, text) => {
+      const workers = pool(3);
+      expect(await workers.render(text, { documentKey: 'doc' })).toEqual(await wholeText(text));
+      // Again from the coordinator's cache.
+      expect(await workers.render(text, { documentKey: 'doc' })).toEqual(await wholeText(text));
+    },
+  );
+
+  it('shows the first screen before the whole document', async () => {
+    const text = documents[0].text.repeat(3);
+    const seen: string[] = [];
+    const result = await pool(2).render(text, {
+      onFirstScreen: (part) => seen.push(part.html),
+    });
+    expect(seen).toHaveLength(1);
+    expect(result?.html.startsWith(seen[0])).toBe(true);
+    expect(seen[0].length).toBeLessThan(result!.html.length);
+  });
+
+  it('drops a render that a later one makes moot', async () => {
+    const workers = pool(2);
+    const [earlier, later] = await Promise.all([
+      workers.render(documents[0].text.repeat(4)),
+      workers.render(documents[2].text),
+    ]);
+    expect(earlier).toBeNull();
+    expect(later).toEqual(await wholeText(documents[2].text));
+  });
+
+  it('settles renders still running with null when disposed', async () => {
+    const workers = pool(1);
+    const running = workers.render(documents[0].text);
+    workers.dispose();
+    expect(await running).toBeNull();
+  });
+
+  it('rejects the renders when a worker fails', async () => {
+    let failing: PipelineWorker | undefined;
+    const workers = createPipelinePool({
+      size: 1,
+      createWorker: () => (failing = inThreadWorker()),
+    });
+    pools.push(workers);
+    const running = workers.render(documents[0].text);
+    failing!.onerror!(new Event('error') as ErrorEvent);
+    await expect(running).rejects.toThrow('the Markdown pipeline worker failed');
+  });
+});
+
+describe('pipelinePoolSize', () => {
+  it.each([
+    [undefined, 1],
+    [1, 1],
+    [2, 1],
+    [4, 3],
+    [8, MAX_PIPELINE_WORKERS],
+    [64, MAX_PIPELINE_WORKERS],
+  ])('%s cores give %i workers', (cores, workers) => {
+    expect(pipelinePoolSize(cores)).toBe(workers);
+  });
+});

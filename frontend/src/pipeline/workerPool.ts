@@ -1,0 +1,110 @@
+// The page's side of the pipeline workers: it starts them, wires the helpers to the
+// coordinator, and turns render requests into promises. It does no Markdown work itself.
+import type { RenderedDocument } from './documentRenderer';
+import type { MessageEndpoint, PipelineReply, PipelineRequest } from './pipelineProtocol';
+
+export interface PipelineWorker extends MessageEndpoint {
+  onerror: ((event: ErrorEvent) => void) | null;
+  terminate(): void;
+}
+
+export interface RenderRequestOptions {
+  /** Names the document for the workers' block cache (a tab id or a path). */
+  documentKey?: string;
+  /** Called with the finished leading part of the document, before the whole one. */
+  onFirstScreen?: (part: RenderedDocument) => void;
+}
+
+export interface PipelinePool {
+  /**
+   * Renders the text in the workers. Resolves with null when a later render made this one
+   * moot before it was done; rejects when processing failed.
+   */
+  render(text: string, options?: RenderRequestOptions): Promise<RenderedDocument | null>;
+  /** Lets the workers drop what they keep for the document. */
+  forget(documentKey: string): void;
+  /** Stops the workers; renders still running resolve with null. */
+  dispose(): void;
+}
+
+export interface PipelinePoolOptions {
+  /** Number of workers, one of which coordinates; by default from the processor count. */
+  size?: number;
+  createWorker?: () => PipelineWorker;
+}
+
+/** At most this many workers: more gain little on one document and cost memory each. */
+export const MAX_PIPELINE_WORKERS = 4;
+
+/** One worker per core but one (left to the page), at least one, at most the cap. */
+export function pipelinePoolSize(cores: number | undefined): number {
+  return Math.max(1, Math.min(MAX_PIPELINE_WORKERS, (cores || 2) - 1));
+}
+
+function moduleWorker(): PipelineWorker {
+  // Written out in full so that the bundler finds the worker and builds it as a chunk.
+  return new Worker(new URL('./pipelineWorker.ts', import.meta.url), {
+    type: 'module',
+    name: 'markdown-pipeline',
+  });
+}
+
+interface Waiting {
+  resolve(result: RenderedDocument | null): void;
+  reject(error: Error): void;
+  onFirstScreen?: (part: RenderedDocument) => void;
+}
+
+export function createPipelinePool(options: PipelinePoolOptions = {}): PipelinePool {
+  const size = options.size ?? pipelinePoolSize(globalThis.navigator?.hardwareConcurrency);
+  const workers = Array.from({ length: size }, options.createWorker ?? moduleWorker);
+  const [coordinator, ...helpers] = workers;
+  const post = (request: PipelineRequest, transfer: Transferable[] = []) =>
+    coordinator.postMessage(request, transfer);
+  for (const helper of helpers) {
+    const channel = new MessageChannel();
+    helper.postMessage({ type: 'serve', port: channel.port2 }, [channel.port2]);
+    post({ type: 'helper', port: channel.port1 }, [channel.port1]);
+  }
+
+  const waiting = new Map<number, Waiting>();
+  let next = 0;
+  coordinator.onmessage = (event) => {
+    const reply = event.data as PipelineReply;
+    const request = waiting.get(reply.id);
+    if (request === undefined) return;
+    if (reply.type === 'firstScreen') {
+      request.onFirstScreen?.({ html: reply.html, headings: reply.headings });
+      return;
+    }
+    waiting.delete(reply.id);
+    if (reply.type === 'rendered') request.resolve({ html: reply.html, headings: reply.headings });
+    else if (reply.type === 'dropped') request.resolve(null);
+    else request.reject(new Error(reply.message));
+  };
+  const failAll = () => {
+    for (const request of waiting.values()) {
+      request.reject(new Error('the Markdown pipeline worker failed'));
+    }
+    waiting.clear();
+  };
+  for (const worker of workers) worker.onerror = failAll;
+
+  return {
+    render(text, { documentKey = '', onFirstScreen } = {}) {
+      const id = ++next;
+      return new Promise((resolve, reject) => {
+        waiting.set(id, { resolve, reject, onFirstScreen });
+        post({ type: 'render', id, text, documentKey });
+      });
+    },
+    forget(documentKey) {
+      post({ type: 'forget', documentKey });
+    },
+    dispose() {
+      for (const worker of workers) worker.terminate();
+      for (const request of waiting.values()) request.resolve(null);
+      waiting.clear();
+    },
+  };
+}

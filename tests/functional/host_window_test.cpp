@@ -60,11 +60,12 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
               {"options", {{"autoSave", false}, {"defaults", nlohmann::json::object()}}}}}});
   EXPECT_EQ(nlohmann::json::parse(stored.get<std::string>()).value("ok", false), true) << stored;
 
-  // Requests of the page go through the asset table, those to another host
-  // of the scheme too.
+  // Requests of the page go through the asset table. (Another host of the
+  // scheme is answered by the same rules, but the page's policy lets the page
+  // connect to its own origin only; the serving tests cover that host.)
   const auto fetched = driver_->execute_async(R"(
     const done = arguments[0];
-    const paths = ["/assets/missing.js", "/", "/no/such/page", "quillmere://other/index.html"];
+    const paths = ["/assets/missing.js", "/", "/no/such/page"];
     Promise.all(paths.map(path => fetch(path).then(async r =>
       [r.status, r.headers.get("content-type"), r.headers.get("access-control-allow-origin"),
        r.headers.get("content-security-policy"), (await r.text()).slice(0, 200)])))
@@ -75,17 +76,12 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
   for (std::size_t i = 0; i < fetched.size(); ++i) {
     const auto& answer = fetched[i];
     EXPECT_EQ(answer[0], 200) << answer;
-    // The other host's answer (the last) is readable at all only because it
-    // allows the page's origin; a cross-origin read cannot see the headers.
-    if (i + 1 < fetched.size()) {
-      EXPECT_EQ(answer[2], "quillmere://app") << answer;
-      EXPECT_EQ(answer[3], std::string(quillmere::host::kContentSecurityPolicy)) << answer;
-    }
+    EXPECT_EQ(answer[2], "quillmere://app") << answer;
+    EXPECT_EQ(answer[3], std::string(quillmere::host::kContentSecurityPolicy)) << answer;
     EXPECT_EQ(answer[4], shell) << "every miss is answered with the page shell";
   }
   EXPECT_EQ(fetched[0][1], "text/javascript");
   EXPECT_EQ(fetched[1][1], "text/html");
-  EXPECT_EQ(fetched[3][1], "text/html");
 
   // The window as configured.
   EXPECT_EQ(window_->title, "Quillmere");
@@ -182,8 +178,8 @@ TEST_F(HostWindow, OnlyTheTopLevelPageReachesTheBridge) {
     const done = arguments[0];
     const frame = document.createElement("iframe");
     document.body.appendChild(frame);
-    const inner = frame.contentWindow.eval(
-      "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillmere");
+    const inner = frame.contentWindow.webkit && frame.contentWindow.webkit.messageHandlers &&
+      frame.contentWindow.webkit.messageHandlers.quillmere;
     if (!inner) { done("no handler"); return; }
     inner.postMessage({ name: "read_file", args: { path: "/etc/hostname" } })
       .then(done, e => done("rejected: " + e));

@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Keys, launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
+import { sendHostEvent } from '../support/drop.mjs';
 import { pressRealKeys } from '../support/realKeys.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
@@ -30,10 +31,7 @@ before(async () => {
     timeout: 20000,
   });
   for (const name of ['b', 'c']) {
-    await app.execute(
-      (path) => window.__QUILLMERE_EVENT__('file-association-open', path),
-      file(`${name}.md`),
-    );
+    await sendHostEvent(app, 'file-association-open', file(`${name}.md`));
     await waitForActive(file(`${name}.md`));
   }
 });

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { Keys, launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
+import { dropFile } from '../support/drop.mjs';
 import { removeFolders, scratchEnvironment } from '../support/scratch.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
@@ -163,17 +164,7 @@ describe('a document opened from the command line', () => {
 
   it('opens a Markdown file dropped on the window', async () => {
     // The drop reaches the page as the host's drag-drop event; the file is read from disk.
-    // The host names the handlers an event is for; the page numbers its handlers from 1 and
-    // takes only those subscribed to the event's name, so the first hundred numbers stand in.
-    await app.execute(
-      (path) =>
-        window.__QUILLMERE_EVENT__(
-          'drag-drop',
-          { type: 'drop', paths: [path], position: { x: 5, y: 5 } },
-          Array.from({ length: 100 }, (_, i) => i + 1),
-        ),
-      file('dropped.md'),
-    );
+    await dropFile(app, file('dropped.md'));
     await waitForText(activeTabTitle, file('dropped.md'));
     await waitForText(headingText, 'Dropped document');
   });

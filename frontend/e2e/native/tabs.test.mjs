@@ -5,6 +5,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
+import { sendHostEvent } from '../support/drop.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 let folder;
@@ -17,7 +18,7 @@ const headingIs = (text) =>
   );
 
 async function open(path) {
-  await app.execute((p) => window.__QUILLMERE_EVENT__('file-association-open', p), path);
+  await sendHostEvent(app, 'file-association-open', path);
   await app.waitFor(
     new Function(
       `return document.querySelector('.tab-active')?.title === ${JSON.stringify(path)};`,

@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Keys, launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
 import { sendHostEvent } from '../support/drop.mjs';
+import { scratchEnvironment } from '../support/scratch.mjs';
 import { pressRealKeys } from '../support/realKeys.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
@@ -26,7 +27,12 @@ async function waitForActive(path) {
 before(async () => {
   folder = mkdtempSync(join(tmpdir(), 'quillmere-keys-'));
   for (const name of ['a', 'b', 'c']) writeFileSync(file(`${name}.md`), `# Document ${name}\n`);
-  app = await launchQuillmere({ exe, args: [file('a.md')] });
+  // A returning user's own data folders: the default-app prompt does not cover the page.
+  app = await launchQuillmere({
+    exe,
+    args: [file('a.md')],
+    env: scratchEnvironment(join(folder, 'scratch')),
+  });
   await app.waitFor(() => document.querySelector('.markdown-body h1') !== null, {
     timeout: 20000,
   });

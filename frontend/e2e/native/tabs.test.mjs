@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
 import { sendHostEvent } from '../support/drop.mjs';
+import { scratchEnvironment } from '../support/scratch.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 let folder;
@@ -74,7 +75,12 @@ before(async () => {
       long('End').replace('# End', ''),
     ].join('\n'),
   );
-  app = await launchQuillmere({ exe, args: [file('behind.md')] });
+  // A returning user's own data folders: the default-app prompt does not cover the page.
+  app = await launchQuillmere({
+    exe,
+    args: [file('behind.md')],
+    env: scratchEnvironment(join(folder, 'scratch')),
+  });
   await app.waitFor(headingIs('Behind'), { timeout: 20000 });
 });
 

@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
+import { scratchEnvironment } from '../support/scratch.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 
@@ -146,23 +147,14 @@ function emulatePrint(printing) {
 }
 
 async function showTheme(theme, printing) {
-  await app.execute(
-    (value, print, emulate) => {
-      document.documentElement.dataset.theme = value;
-      new Function(`return (${emulate})`)()(print);
-    },
-    theme,
-    printing,
-    emulatePrint.toString(),
-  );
+  // Functions go to the page as the driver's own scripts: the page's policy forbids eval.
+  await app.execute((value) => {
+    document.documentElement.dataset.theme = value;
+  }, theme);
+  await app.execute(emulatePrint, printing);
 }
 
-const measure = (selectors) =>
-  app.execute(
-    (source, list) => new Function(`return (${source})`)()(list),
-    coloursIn.toString(),
-    selectors,
-  );
+const measure = (selectors) => app.execute(coloursIn, selectors);
 
 let folder;
 let app;
@@ -170,14 +162,16 @@ let app;
 before(async () => {
   folder = mkdtempSync(join(tmpdir(), 'quillmere-styles-'));
   writeFileSync(join(folder, 'styles.md'), DOCUMENT);
-  app = await launchQuillmere({ exe, args: [join(folder, 'styles.md')] });
+  // A returning user's own data folders: the default-app prompt does not cover the page.
+  app = await launchQuillmere({
+    exe,
+    args: [join(folder, 'styles.md')],
+    env: scratchEnvironment(join(folder, 'scratch')),
+  });
   await app.waitFor(() => document.querySelector('.markdown-body .hljs-deletion') !== null, {
     timeout: 20000,
   });
-  const tokens = await app.execute(
-    (source) => new Function(`return (${source})`)()(),
-    addEveryToken.toString(),
-  );
+  const tokens = await app.execute(addEveryToken);
   assert.ok(tokens > 30, `${tokens} token classes`);
 });
 

@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
 import { dropFile } from '../support/drop.mjs';
+import { clickAtPoint } from '../support/pointer.mjs';
 import { removeFolders, scratchEnvironment } from '../support/scratch.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
@@ -215,21 +216,7 @@ describe('diagrams and charts in the real window', () => {
       selector,
       index,
     );
-    await app.request('POST', '/actions', {
-      actions: [
-        {
-          type: 'pointer',
-          id: 'mouse',
-          parameters: { pointerType: 'mouse' },
-          actions: [
-            { type: 'pointerMove', origin: 'viewport', x, y, duration: 0 },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pointerUp', button: 0 },
-          ],
-        },
-      ],
-    });
-    await app.request('DELETE', '/actions');
+    await clickAtPoint(app, x, y);
   }
 
   before(async () => {

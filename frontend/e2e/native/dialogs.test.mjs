@@ -15,6 +15,7 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
+import { clickAtPoint } from '../support/pointer.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 let scratch;
@@ -242,20 +243,7 @@ describe('the About box', () => {
       await app.execute(() => document.querySelector('div.w-\\[360px\\]') !== null),
       true,
     );
-    await app.request('POST', '/actions', {
-      actions: [
-        {
-          type: 'pointer',
-          id: 'mouse',
-          parameters: { pointerType: 'mouse' },
-          actions: [
-            { type: 'pointerMove', x: 20, y: 300, origin: 'viewport' },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pointerUp', button: 0 },
-          ],
-        },
-      ],
-    });
+    await clickAtPoint(app, 20, 300);
     await app.waitFor(() => document.querySelector('div.w-\\[360px\\]') === null);
   });
 });

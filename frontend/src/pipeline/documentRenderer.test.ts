@@ -54,9 +54,9 @@ async function expectSameAsWholeText(renderer: DocumentRenderer, text: string, k
 
 const examples = specExamples();
 const corpora: [string, CorpusDocument[]][] = [
-  ['the specification examples', combinedExamples(examples, 1, 30)],
+  ['the CommonMark and GFM examples', combinedExamples(examples, 1, 30)],
   [
-    'the specification examples without raw HTML',
+    'the CommonMark and GFM examples without raw HTML',
     combinedExamples(
       examples.filter((example) => !example.includes('<')),
       2,
@@ -93,10 +93,10 @@ describe('the test corpus', () => {
   });
 
   it(
-    'holds the specification text itself with the usual block sizes',
+    'holds the CommonMark reference text itself with the usual block sizes',
     async () => {
       const renderer = new DocumentRenderer();
-      await expectSameAsWholeText(renderer, commonmark.text, 'specification');
+      await expectSameAsWholeText(renderer, commonmark.text, 'reference text');
       expect(renderer.stats.blocks).toBeGreaterThan(20);
     },
     SLOW,

@@ -45,8 +45,8 @@ export default function DocumentView() {
     passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
   }, [innerHTML, marking.matchCount]);
 
-  // The heading elements are new after each replacement; the table of contents observes them
-  // anew when it hears of it.
+  // The heading elements are new after each replacement; the sidebar observes them anew once
+  // it hears of it.
   useLayoutEffect(() => announceDocumentContent(contentRef.current), [innerHTML]);
   useLayoutEffect(() => () => announceDocumentContent(null), []);
 

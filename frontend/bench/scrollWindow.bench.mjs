@@ -1,11 +1,8 @@
 // The scroll step of scroll.bench.mjs in the real window (the executable's web view, through
 // WebKitWebDriver) on the generated 1 MB document: the time from moving the scroll offset to
 // the frame after the one that shows it, and the processor time that the executable and its
-// web-view processes spend on it, with the table-of-contents sidebar
-//   - shown: its observer watching every heading and moving the highlight;
-//   - shown, reports dropped: the same observer, but its reports never reach the highlight,
-//     which tells the observer's own cost apart from that of redrawing the highlight;
-//   - hidden.
+// web-view processes spend on it, in each mode of scrollSteps.mjs (the sidebar shown, shown
+// with its observer's reports dropped, hidden).
 // Linux only (processor time from /proc); needs a display:
 //
 //   QUILLMERE_EXECUTABLE=build/quillmere xvfb-run -a -s "-screen 0 1600x1000x24" \
@@ -15,7 +12,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Keys, launchQuillmere } from '../../tests/functional/support/webdriver.mjs';
 import { generateDocument } from './generateDocument';
-import { START_OFFSET, STEP_PIXELS, median, scrollStepsScript } from './scrollSteps.mjs';
+import {
+  MODES,
+  START_OFFSET,
+  STEP_PIXELS,
+  dropObserverReports,
+  median,
+  scrollStepsScript,
+} from './scrollSteps.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 if (!exe) throw new Error('QUILLMERE_EXECUTABLE names the executable');
@@ -72,27 +76,13 @@ async function showSidebar(shown) {
   );
 }
 
-/** Builds the sidebar's observer anew, with its reports dropped or passed on. */
-async function dropReports(drop) {
-  await app.execute((dropping) => {
-    window.__realObserver ??= window.IntersectionObserver;
-    window.IntersectionObserver = dropping
-      ? class extends window.__realObserver {
-          constructor(_callback, options) {
-            super(() => {}, options);
-          }
-        }
-      : window.__realObserver;
-  }, drop);
+/** Puts the sidebar into `mode` (one of MODES), with an observer built for it. */
+async function enter(mode) {
+  if (mode === 'hidden') return showSidebar(false);
+  await app.execute(dropObserverReports, mode === 'shown, reports dropped');
   await showSidebar(false);
   await showSidebar(true);
 }
-
-const MODES = {
-  shown: () => dropReports(false),
-  'shown, reports dropped': () => dropReports(true),
-  hidden: () => showSidebar(false),
-};
 
 try {
   await app.request('POST', '/timeouts', { script: 600000 });
@@ -105,11 +95,11 @@ try {
   const headings = await app.execute(() => document.querySelectorAll('.w-64 a').length);
   // One unmeasured pass, so that the first drawing of the stretch counts in no run.
   await steps(STEPS);
-  const runs = Object.fromEntries(Object.keys(MODES).map((mode) => [mode, []]));
+  const runs = Object.fromEntries(MODES.map((mode) => [mode, []]));
   // The modes take turns, so that a busy moment of the machine falls on each.
   for (let run = 0; run < RUNS; run++) {
-    for (const [mode, enter] of Object.entries(MODES)) {
-      await enter();
+    for (const mode of MODES) {
+      await enter(mode);
       runs[mode].push(await steps(STEPS));
     }
   }

@@ -4,19 +4,10 @@
 //
 //   npx vite-node bench/reader.bench.mjs        (builds the page into a temporary folder)
 //   QUILLMERE_E2E_DIST=<built page> npx vite-node bench/reader.bench.mjs
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { ensureBuiltPage } from './builtPage.mjs';
 import { generateDocument } from './generateDocument';
 
-if (!process.env.QUILLMERE_E2E_DIST) {
-  const dist = join(mkdtempSync(join(tmpdir(), 'quillmere-bench-')), 'dist');
-  execFileSync('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', dist, '--emptyOutDir'], {
-    stdio: 'inherit',
-  });
-  process.env.QUILLMERE_E2E_DIST = dist;
-}
+ensureBuiltPage();
 const { emitEvent, launchBrowser, openPage } = await import('../e2e/support/browser.mjs');
 
 const SIZES = [

@@ -37,4 +37,27 @@ export function scrollStepsScript(steps, offset) {
   })`;
 }
 
+/**
+ * The modes the scroll step is timed in: the sidebar shown, its observer watching every
+ * heading and moving the highlight; shown with the observer's reports dropped before they
+ * reach the highlight, which tells the observer's own cost apart from that of redrawing the
+ * highlight; and hidden.
+ */
+export const MODES = ['shown', 'shown, reports dropped', 'hidden'];
+
+/**
+ * In the page: the intersection observers made from now on drop their reports, or pass them
+ * on again. The sidebar, shown anew, builds its observer with it.
+ */
+export function dropObserverReports(dropping) {
+  window.__realObserver ??= window.IntersectionObserver;
+  window.IntersectionObserver = dropping
+    ? class extends window.__realObserver {
+        constructor(_callback, options) {
+          super(() => {}, options);
+        }
+      }
+    : window.__realObserver;
+}
+
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

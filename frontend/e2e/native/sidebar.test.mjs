@@ -150,9 +150,15 @@ describe('the table of contents of a long document', () => {
   it('highlights a clicked entry at once and scrolls its heading to the top', async () => {
     await scrollTo('section-1', 10);
     await waitForHighlight('Section 1');
-    const entry = await app.findElement('.w-64 a[href="#section-20"]');
-    await app.request('POST', `/element/${entry}/click`, {});
-    assert.equal(await app.execute(highlighted), 'Section 20');
+    // Clicked and read in one script, so that no report of the scroll can come between.
+    const [atOnce, moved] = await app.execute(() => {
+      const area = document.querySelector('main > .overflow-y-auto');
+      const before = area.scrollTop;
+      document.querySelector('.w-64 a[href="#section-20"]').click();
+      const entry = document.querySelector('.w-64 a.text-white');
+      return [entry?.textContent ?? null, area.scrollTop !== before];
+    });
+    assert.deepEqual([atOnce, moved], ['Section 20', false], 'highlighted before the scroll moves');
     await app.waitFor(() => {
       const area = document.querySelector('main > .overflow-y-auto');
       const heading = area.querySelector('#section-20');

@@ -1,7 +1,7 @@
 import type { MouseEvent } from 'react';
 
 /**
- * A click on a table-of-contents entry: no navigation (the page's address gets no fragment);
+ * A click on an entry of the heading list: no navigation (the page's address gets no fragment);
  * the heading is scrolled smoothly to the top of the view and highlighted at once, before the
  * scroll has moved. An entry whose heading is not in the page does nothing more.
  */

@@ -54,8 +54,8 @@ export default function DocumentView() {
     if (showPendingFragment(activeDocumentPath(), content.childElementCount > 0)) cancelRestore();
   }, [innerHTML, marking.matchCount, cancelRestore]);
 
-  // The heading elements are new after each replacement; the table of contents observes them
-  // anew when it hears of it.
+  // The heading elements are new after each replacement; the sidebar observes them anew once
+  // it hears of it.
   useLayoutEffect(() => announceDocumentContent(contentRef.current), [innerHTML]);
   useLayoutEffect(() => () => announceDocumentContent(null), []);
 

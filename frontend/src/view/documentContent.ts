@@ -11,7 +11,7 @@ const listeners = new Set<() => void>();
 
 /**
  * Called by the document view each time it has put new HTML into its container, and with
- * null when it goes. Whoever works on the elements inside (the table of contents observes the
+ * null when it goes. Whoever works on the elements inside (the sidebar observes the
  * headings) hears of it here: they are new elements after every filling.
  */
 export function announceDocumentContent(container: HTMLElement | null): void {

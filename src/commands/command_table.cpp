@@ -26,7 +26,7 @@ CommandReply read_file_command(ApplicationHandle& /*app*/, const nlohmann::json&
 CommandReply watch_file_command(ApplicationHandle& app, const nlohmann::json& args) {
   auto path = take_string_argument(args, "path", "watch_file");
   if (!path) return CommandReply::failure(std::move(path.error()));
-  return watch_file(app, app.state<WatcherState>(), std::move(*path));
+  return watch_file(app, app.state<WatcherState>(), *path);
 }
 
 CommandReply unwatch_file_command(ApplicationHandle& app, const nlohmann::json& /*args*/) {
@@ -46,7 +46,7 @@ CommandReply open_default_apps_settings_command(ApplicationHandle& app,
                                                 const nlohmann::json& /*args*/) {
   auto registered = register_file_associations(app.config().product_name);
   if (!registered) return CommandReply::failure(std::move(registered.error()));
-  return CommandReply::success(std::string(quillmere::host::json::null));
+  return CommandReply::success(std::string(quillmere::host::json::kNull));
 }
 
 constexpr std::array<Command, 6> kCommands = {{

@@ -7,16 +7,16 @@
 namespace quillmere::host {
 
 bool shell_accepts_target(std::string_view target) {
-  static const std::regex pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)",
-                                  std::regex::ECMAScript | std::regex::optimize);
+  static const std::regex kPattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)",
+                                   std::regex::ECMAScript | std::regex::optimize);
   const std::string text(target);
-  return std::regex_search(text, pattern, std::regex_constants::match_continuous);
+  return std::regex_search(text, kPattern, std::regex_constants::match_continuous);
 }
 
 bool opener_scope_allows(std::string_view url) {
-  static constexpr std::array<std::string_view, 4> allowed = {"mailto:*", "tel:*", "http://*",
-                                                              "https://*"};
-  for (std::string_view pattern : allowed) {
+  static constexpr std::array<std::string_view, 4> kAllowed = {"mailto:*", "tel:*", "http://*",
+                                                               "https://*"};
+  for (std::string_view pattern : kAllowed) {
     if (glob_matches(pattern, url)) return true;
   }
   return false;

@@ -30,8 +30,8 @@ void capture_initial_file(quillmere::host::ApplicationHandle& app) {
   state.path = std::move(path);
 }
 
-void on_second_instance(quillmere::host::ApplicationHandle& app, std::vector<std::string> args,
-                        std::string /*cwd*/) {
+void on_second_instance(quillmere::host::ApplicationHandle& app,
+                        const std::vector<std::string>& args, const std::string& /*cwd*/) {
   // A relative path goes on as typed: the page reads it against this
   // instance's own directory.
   for (std::size_t i = 1; i < args.size(); ++i) {

@@ -16,7 +16,7 @@ void capture_initial_file(quillmere::host::ApplicationHandle& app);
 
 // The single-instance callback: forwards a later launch's first Markdown
 // argument as "file-association-open" and brings window "main" forward.
-void on_second_instance(quillmere::host::ApplicationHandle& app, std::vector<std::string> args,
-                        std::string cwd);
+void on_second_instance(quillmere::host::ApplicationHandle& app,
+                        const std::vector<std::string>& args, const std::string& cwd);
 
 }  // namespace quillmere_lib

@@ -49,7 +49,7 @@ TEST_F(Dispatch, TakesExactlyTheSixNames) {
   };
   for (const auto& c : cases) {
     FakeApp app;
-    app.fake_dialogs().behaviour = quillmere_test::FakeDialogs::Behaviour::drop;
+    app.fake_dialogs().behaviour = quillmere_test::FakeDialogs::Behaviour::kDrop;
     ReplyProbe probe;
     auto r = request(c.name, nlohmann::json::object(), probe);
     EXPECT_EQ(quillmere_lib::dispatch_command(app, r), c.taken) << c.name;

@@ -44,6 +44,7 @@ TEST(StartupFile, ConcurrentCallsHandThePathToExactlyOne) {
   auto& state = app.state<InitialFileState>();
   std::vector<std::string> answers(8);
   std::vector<std::thread> threads;
+  threads.reserve(answers.size());
   for (auto& answer : answers)
     threads.emplace_back([&state, &answer] { answer = get_initial_file(state).body; });
   for (auto& t : threads) t.join();

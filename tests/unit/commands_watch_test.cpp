@@ -29,11 +29,11 @@ TEST(FileEvent, OnlyCreateAndModifyEmitTheWatchedPath) {
   const struct {
     FileEventKind kind;
     bool emits;
-  } cases[] = {{FileEventKind::create, true},
-               {FileEventKind::modify, true},
-               {FileEventKind::remove, false},
-               {FileEventKind::other, false},
-               {FileEventKind::error, false}};
+  } cases[] = {{FileEventKind::kCreate, true},
+               {FileEventKind::kModify, true},
+               {FileEventKind::kRemove, false},
+               {FileEventKind::kOther, false},
+               {FileEventKind::kError, false}};
   for (const auto& c : cases) {
     FakeApp app;
     quillmere_lib::commands::on_file_event(app, "docs\\a é.md", FileEvent{c.kind, "/abs/docs/x"});
@@ -107,6 +107,7 @@ TEST(WatchFile, ConcurrentCallsLeaveTheLastOneInForce) {
   FakeApp& app = quillmere_test::lasting_app();
   auto& state = app.state<WatcherState>();
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&, i] { i % 2 ? unwatch_file(state) : watch_file(app, state, a); });
   for (auto& t : threads) t.join();

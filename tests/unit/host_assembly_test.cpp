@@ -54,13 +54,15 @@ TEST(HostAssembly, TheBundleCarriesTheWindowRecordAndTheIcon) {
   ASSERT_EQ(context.icon.rgba.size(), 1024u);
   // Transparent outside the rounded square, opaque blue near its edge, white
   // somewhere in the letter.
-  auto pixel = [&](int x, int y) { return context.icon.rgba.subspan((y * 16 + x) * 4, 4); };
+  auto pixel = [&](std::size_t x, std::size_t y) {
+    return context.icon.rgba.subspan((y * 16 + x) * 4, 4);
+  };
   EXPECT_EQ(pixel(0, 0)[3], 0);
   EXPECT_EQ(pixel(8, 1)[3], 255);
   EXPECT_GT(pixel(8, 1)[2], 200);  // blue
   EXPECT_LT(pixel(8, 1)[0], 80);
   bool has_white = false;
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     const auto p = context.icon.rgba.subspan(i * 4, 4);
     has_white = has_white || (p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255);
   }
@@ -89,7 +91,7 @@ quillmere::host::AppContext build_recording_the_thread(quillmere::host::AssetTab
     pthread_attr_getstacksize(&attributes, &g_builder_stack);
     pthread_attr_destroy(&attributes);
   }
-  return quillmere::config::build_app_context(std::move(assets));
+  return quillmere::config::build_app_context(assets);
 }
 
 quillmere::host::AppContext build_that_fails(quillmere::host::AssetTable) {

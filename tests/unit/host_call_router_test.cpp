@@ -65,7 +65,7 @@ class CallRouting : public ::testing::Test {
     request.name = std::move(name);
     request.args = {{"path", "a.md"}};
     request.window_label = std::move(window);
-    request.reply = ReplyHandle([outcome](CommandReply reply) { outcome->reply = reply; });
+    request.reply = ReplyHandle([outcome](const CommandReply& reply) { outcome->reply = reply; });
     router.route(app_, std::move(request), from_app_origin);
     EXPECT_TRUE(outcome->reply) << "every call is answered";
     return outcome->reply.value_or(CommandReply::failure("<no answer>"));
@@ -132,7 +132,7 @@ TEST_F(CallRouting, OtherNamesGoToTheHookAndWhatItLeavesIsNotFound) {
 TEST(ReplyHandle, AnswersOnceAndADroppedHandleRejects) {
   std::vector<CommandReply> answers;
   {
-    ReplyHandle handle([&](CommandReply reply) { answers.push_back(reply); });
+    ReplyHandle handle([&](const CommandReply& reply) { answers.push_back(reply); });
     handle.reply(CommandReply::success("1"));
     handle.reply(CommandReply::success("2"));
   }
@@ -141,7 +141,7 @@ TEST(ReplyHandle, AnswersOnceAndADroppedHandleRejects) {
 
   answers.clear();
   {
-    ReplyHandle handle([&](CommandReply reply) { answers.push_back(reply); });
+    ReplyHandle handle([&](const CommandReply& reply) { answers.push_back(reply); });
     ReplyHandle moved = std::move(handle);
   }
   ASSERT_EQ(answers.size(), 1u);

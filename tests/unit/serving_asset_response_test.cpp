@@ -16,7 +16,7 @@ const std::string kWoff = std::string("wOFF") + std::string(40, '\x02');
 const std::string kTtf = std::string("\x00\x01\x00\x00\x00", 5) + std::string(40, '\x03');
 
 const std::map<std::string, std::string>& page_files() {
-  static const std::map<std::string, std::string> files = {
+  static const std::map<std::string, std::string> kFiles = {
       {"index.html", kShell},
       {"assets/index-3auE6WCu.js", kMain},
       {"assets/dagre-6UL2VRFP.js", kChunk},
@@ -29,7 +29,7 @@ const std::map<std::string, std::string>& page_files() {
       {"about.html", "about page"},
       {"guide/index.html", "guide page"},
   };
-  return files;
+  return kFiles;
 }
 
 struct Case {

@@ -79,6 +79,7 @@ Result<void> GtkHost::run() {
     // instance; it answers once its callback has returned.
     std::vector<std::string> marked = mark_handover_arguments(raw_arguments_);
     std::vector<char*> argv;
+    argv.reserve(marked.size() + 1);
     for (auto& argument : marked) argv.push_back(argument.data());
     argv.push_back(nullptr);
     g_application_run(G_APPLICATION(application_), static_cast<int>(argv.size() - 1), argv.data());
@@ -173,7 +174,7 @@ gint GtkHost::on_command_line(GApplication*, GApplicationCommandLine* command_li
 }
 
 bool GtkHost::emit_event(std::string_view name, std::string payload_json) {
-  return bridge_ && bridge_->emit(name, std::move(payload_json));
+  return bridge_ && bridge_->emit(name, payload_json);
 }
 
 WindowHandle* GtkHost::find_window(std::string_view label) {

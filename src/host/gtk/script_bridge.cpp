@@ -37,7 +37,7 @@ ScriptBridge::~ScriptBridge() {
 
 void ScriptBridge::attach(WebKitWebView* view) { view_ = view; }
 
-bool ScriptBridge::emit(std::string_view name, std::string payload_json) {
+bool ScriptBridge::emit(std::string_view name, std::string_view payload_json) {
   return queue_.push([this, script = event_script(name, payload_json)] {
     if (!view_) return;
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),

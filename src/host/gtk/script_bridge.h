@@ -28,7 +28,7 @@ class ScriptBridge {
   void attach(WebKitWebView* view);
 
   // From any thread; false once the queue is closed.
-  bool emit(std::string_view name, std::string payload_json);
+  bool emit(std::string_view name, std::string_view payload_json);
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,

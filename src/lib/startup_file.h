@@ -1,15 +1,12 @@
 #pragma once
+// The start-up file and later launches: what reaches the page of a document
+// named on a command line.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "host/app_handle.h"
 
 namespace quillmere_lib {
-
-// True when the path, fully Unicode lower-cased, ends in one of the Markdown
-// suffixes (commands/markdown_suffixes.h).
-bool is_markdown_path(std::string_view path);
 
 // The start-up hook: keeps argument 1 in InitialFileState when it is Markdown.
 void capture_initial_file(quillmere::host::ApplicationHandle& app);

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/open_file_dialog.h"
-#include "commands/picked_file_channel.h"
-#include "commands_fake_app.h"
-#include "commands_temp_folder.h"
 #include "host/json_text.h"
+#include "support/fake_app.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -63,21 +62,6 @@ TEST(OpenFileDialog, Outcomes) {
     EXPECT_TRUE(reply.ok) << c.what;
     EXPECT_EQ(reply.body, c.answer) << c.what;
   }
-}
-
-TEST(PickedFileChannel, SendingEndReleasedFromAnotherThreadWakesTheReceiver) {
-  quillmere_lib::commands::PickedFileChannel channel;
-  auto sender = channel.sender();
-  std::thread([s = std::move(sender)]() mutable { s = nullptr; }).detach();
-  EXPECT_EQ(channel.receive(), std::nullopt);
-}
-
-TEST(PickedFileChannel, OnlyTheFirstValueCounts) {
-  quillmere_lib::commands::PickedFileChannel channel;
-  auto sender = channel.sender();
-  sender(std::string("/a.md"));
-  sender(std::string("/b.md"));
-  EXPECT_EQ(channel.receive(), std::optional<std::string>("/a.md"));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "commands/read_file.h"
-#include "commands_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "commands/initial_file.h"
-#include "commands_fake_app.h"
 #include "lib/startup_file.h"
+#include "support/fake_app.h"
 
 namespace {
 

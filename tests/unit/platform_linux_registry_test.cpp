@@ -4,7 +4,7 @@
 
 #include "commands/registry_value.h"
 #include "platform/registry.h"
-#include "registry_sandbox.h"
+#include "support/registry_sandbox.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <mutex>
 
-#include "commands_temp_folder.h"
 #include "platform/file_watcher.h"
-#include "result_outcome.h"
+#include "support/result_outcome.h"
+#include "support/temp_folder.h"
 
 namespace {
 

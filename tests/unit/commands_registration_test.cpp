@@ -3,8 +3,8 @@
 #include "commands/registration.h"
 #include "commands/registry_value.h"
 #include "platform/program_path.h"
-#include "registry_sandbox.h"
-#include "result_outcome.h"
+#include "support/registry_sandbox.h"
+#include "support/result_outcome.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "commands/registry_key.h"
 #include "commands/registry_value.h"
-#include "registry_sandbox.h"
-#include "result_outcome.h"
+#include "support/registry_sandbox.h"
+#include "support/result_outcome.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // answers.
 #include <gtest/gtest.h>
 
-#include "commands_fake_app.h"
-#include "commands_reply_probe.h"
 #include "lib/dispatch.h"
-#include "registry_sandbox.h"
+#include "support/fake_app.h"
+#include "support/registry_sandbox.h"
+#include "support/reply_probe.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Requests to quillmere://app answered from a real (small) asset table.
 #include <gtest/gtest.h>
 
-#include "assets_fixture.h"
 #include "host/asset_response.h"
+#include "support/assets_fixture.h"
 
 namespace {
 

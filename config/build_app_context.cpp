@@ -51,7 +51,7 @@ host::AppContext build_app_context(host::AssetTable assets) {
                             "icons/icon.icns", "icons/icon.ico"};
   config.content_security_policy.reset();
 
-  context.assets = std::move(assets);
+  context.assets = assets;
 
   context.package.name = config.product_name;
   context.package.version = parse_version(config.version);

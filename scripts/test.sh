@@ -6,6 +6,11 @@ export BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/setup.sh
 CMAKE_ARGS="-DQUILLMERE_WERROR=ON ${CMAKE_ARGS:-}" bash scripts/build.sh
 
+echo "== native checks (clang-tidy)"
+# The project's own sources in the build's compilation database; every
+# finding fails the run (.clang-tidy).
+run-clang-tidy-19 -p "$BUILD_DIR" -j4 -quiet "$PWD/(src|config|tools|tests/unit|tests/functional)/"
+
 echo "== native tests"
 # The functional tests start the real window: give them a display and a session bus.
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \

@@ -76,6 +76,7 @@ std::optional<BuiltAssetTable> build_asset_table(const std::filesystem::path& fo
     }
   }
   std::vector<std::future<std::string>> streams;
+  streams.reserve(unique_contents.size());
   for (const auto* bytes : unique_contents) {
     streams.push_back(std::async(std::launch::async, compress, std::cref(*bytes), quality));
   }

@@ -26,7 +26,7 @@ CommandReply read_file_command(ApplicationHandle& /*app*/, const nlohmann::json&
 CommandReply watch_file_command(ApplicationHandle& app, const nlohmann::json& args) {
   auto path = take_string_argument(args, "path", "watch_file");
   if (!path) return CommandReply::failure(std::move(path.error()));
-  return watch_file(app, app.state<WatcherState>(), std::move(*path));
+  return watch_file(app, app.state<WatcherState>(), *path);
 }
 
 CommandReply unwatch_file_command(ApplicationHandle& app, const nlohmann::json& /*args*/) {
@@ -47,7 +47,7 @@ CommandReply open_default_apps_settings_command(ApplicationHandle& app,
   if (auto failed = register_default_handler(app.config())) {
     return CommandReply::failure(std::move(*failed));
   }
-  return CommandReply::success(std::string(quillmere::host::json::null));
+  return CommandReply::success(std::string(quillmere::host::json::kNull));
 }
 
 constexpr std::array<Command, 6> kCommands = {{

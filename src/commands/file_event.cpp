@@ -8,7 +8,7 @@ using quillmere::platform::FileEventKind;
 
 void on_file_event(quillmere::host::ApplicationHandle& app, const std::string& watched_path,
                    const quillmere::platform::FileEvent& event) {
-  if (event.kind != FileEventKind::create && event.kind != FileEventKind::modify) return;
+  if (event.kind != FileEventKind::kCreate && event.kind != FileEventKind::kModify) return;
   // A failed emit changes nothing; the next change is reported as usual.
   app.emit_event("file-changed", quillmere::host::json::string(watched_path));
 }

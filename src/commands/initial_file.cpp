@@ -13,7 +13,7 @@ quillmere::host::CommandReply get_initial_file(InitialFileState& state) {
     path.swap(state.path);
   }
   return quillmere::host::CommandReply::success(path ? json::string(*path)
-                                                     : std::string(json::null));
+                                                     : std::string(json::kNull));
 }
 
 }  // namespace quillmere_lib::commands

@@ -18,7 +18,7 @@ void serialize_opened_file(const OpenedFile& file, std::string& out) {
 std::string opened_file_to_json(std::optional<OpenedFile> file) {
   std::string out;
   if (!file) {
-    out = json::null;
+    out = json::kNull;
     return out;
   }
   serialize_opened_file(*file, out);

@@ -18,12 +18,12 @@ namespace {
 
 namespace registry = quillmere::platform::registry;
 
-constexpr std::string_view prog_id = "Quillmere.Markdown";
-constexpr std::string_view prog_id_path = "Software\\Classes\\Quillmere.Markdown";
-constexpr std::string_view document_class_text = "Markdown Document";
-constexpr std::string_view application_description = "A clean, fast Markdown reader for Windows";
-constexpr std::string_view capabilities_path = "Software\\Quillmere\\Capabilities";
-constexpr std::string_view registered_application_name = "Quillmere";
+constexpr std::string_view kProgId = "Quillmere.Markdown";
+constexpr std::string_view kProgIdPath = "Software\\Classes\\Quillmere.Markdown";
+constexpr std::string_view kDocumentClassText = "Markdown Document";
+constexpr std::string_view kApplicationDescription = "A clean, fast Markdown reader for Windows";
+constexpr std::string_view kCapabilitiesPath = "Software\\Quillmere\\Capabilities";
+constexpr std::string_view kRegisteredApplicationName = "Quillmere";
 
 // The one way a step ends the run: its text followed directly by the
 // system's text for the error.
@@ -47,8 +47,8 @@ quillmere::Result<RegistryKey> open(const RegistryKey& parent, std::string_view 
 quillmere::Result<void> set_empty_value(const RegistryKey& key, std::string_view name) {
   const WideText wide_name = to_utf16z(name);
   const registry::Status status =
-      registry::set_value(key.handle(), wide_name.c_str(), registry::reg_none, nullptr, 0);
-  if (status != registry::success) return std::unexpected(registry_error(status));
+      registry::set_value(key.handle(), wide_name.c_str(), registry::kRegNone, nullptr, 0);
+  if (status != registry::kSuccess) return std::unexpected(registry_error(status));
   return {};
 }
 
@@ -69,14 +69,14 @@ quillmere::Result<void> register_extension(const RegistryKey& hkcu, std::string_
   if (!open_with) {
     return step_error(for_extension("create OpenWithProgids", extension), open_with.error());
   }
-  if (auto set = set_empty_value(*open_with, prog_id); !set) {
+  if (auto set = set_empty_value(*open_with, kProgId); !set) {
     return step_error(for_extension("set OpenWithProgids", extension), set.error());
   }
   auto extension_key = open(hkcu, extension_path);
   if (!extension_key) {
     return step_error(for_extension("create ext key", extension), extension_key.error());
   }
-  if (auto set = set_string_value(*extension_key, "", prog_id); !set) {
+  if (auto set = set_string_value(*extension_key, "", kProgId); !set) {
     return step_error(for_extension("set ext default", extension), set.error());
   }
   delete_user_choice(hkcu, extension);
@@ -95,12 +95,12 @@ quillmere::Result<void> register_file_associations(std::string_view application_
   const std::string command_text = "\"" + *executable + "\" \"%1\"";
   const RegistryKey hkcu = RegistryKey::current_user();
 
-  auto progid = open(hkcu, prog_id_path);
+  auto progid = open(hkcu, kProgIdPath);
   if (!progid) return step_error("create ProgID: ", progid.error());
-  if (auto set = set_string_value(*progid, "", document_class_text); !set) {
+  if (auto set = set_string_value(*progid, "", kDocumentClassText); !set) {
     return step_error("set ProgID default: ", set.error());
   }
-  if (auto set = set_string_value(*progid, "FriendlyTypeName", document_class_text); !set) {
+  if (auto set = set_string_value(*progid, "FriendlyTypeName", kDocumentClassText); !set) {
     return step_error("set FriendlyTypeName: ", set.error());
   }
   auto icon = open(*progid, "DefaultIcon");
@@ -116,19 +116,19 @@ quillmere::Result<void> register_file_associations(std::string_view application_
   for (std::string_view extension : kMarkdownSuffixes) {
     if (auto registered = register_extension(hkcu, extension); !registered) return registered;
   }
-  auto capabilities = open(hkcu, capabilities_path);
+  auto capabilities = open(hkcu, kCapabilitiesPath);
   if (!capabilities) return step_error("create Capabilities: ", capabilities.error());
   if (auto set = set_string_value(*capabilities, "ApplicationName", application_name); !set) {
     return step_error("set ApplicationName: ", set.error());
   }
-  if (auto set = set_string_value(*capabilities, "ApplicationDescription", application_description);
+  if (auto set = set_string_value(*capabilities, "ApplicationDescription", kApplicationDescription);
       !set) {
     return step_error("set ApplicationDescription: ", set.error());
   }
   auto file_associations = open(*capabilities, "FileAssociations");
   if (!file_associations) return step_error("create FileAssociations: ", file_associations.error());
   for (std::string_view extension : kMarkdownSuffixes) {
-    if (auto set = set_string_value(*file_associations, extension, prog_id); !set) {
+    if (auto set = set_string_value(*file_associations, extension, kProgId); !set) {
       return step_error(for_extension("set FileAssociation", extension), set.error());
     }
   }
@@ -136,8 +136,8 @@ quillmere::Result<void> register_file_associations(std::string_view application_
   if (!registered_applications) {
     return step_error("create RegisteredApplications: ", registered_applications.error());
   }
-  if (auto set = set_string_value(*registered_applications, registered_application_name,
-                                  capabilities_path);
+  if (auto set =
+          set_string_value(*registered_applications, kRegisteredApplicationName, kCapabilitiesPath);
       !set) {
     return step_error("set RegisteredApplications: ", set.error());
   }

@@ -34,9 +34,9 @@ quillmere::Result<CreatedKey> create_key(const RegistryKey& parent, std::string_
   KeyHandle handle = 0;
   std::uint32_t disposition = 0;
   const Status status =
-      registry::create_key(parent.handle(), wide_path.c_str(), registry::option_non_volatile,
-                           registry::key_all_access, &handle, &disposition);
-  if (status != registry::success) return std::unexpected(registry_error(status));
+      registry::create_key(parent.handle(), wide_path.c_str(), registry::kOptionNonVolatile,
+                           registry::kKeyAllAccess, &handle, &disposition);
+  if (status != registry::kSuccess) return std::unexpected(registry_error(status));
   return CreatedKey{RegistryKey(handle), disposition};
 }
 
@@ -47,7 +47,7 @@ quillmere::Result<void> set_string_value(const RegistryKey& key, std::string_vie
   const Status status =
       registry::set_value(key.handle(), wide_name.c_str(), value.type, value.bytes.data(),
                           static_cast<std::uint32_t>(value.bytes.size()));
-  if (status != registry::success) return std::unexpected(registry_error(status));
+  if (status != registry::kSuccess) return std::unexpected(registry_error(status));
   return {};
 }
 

@@ -24,7 +24,7 @@ class RegistryKey {
   // Takes over `handle`; a predefined root is held without any call.
   explicit RegistryKey(KeyHandle handle) : handle_(handle), open_(true) {}
   static RegistryKey current_user() {
-    return RegistryKey(quillmere::platform::registry::current_user);
+    return RegistryKey(quillmere::platform::registry::kCurrentUser);
   }
 
   RegistryKey(RegistryKey&& other) noexcept : handle_(other.handle_), open_(other.open_) {

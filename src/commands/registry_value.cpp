@@ -14,7 +14,7 @@ WideText to_utf16z(std::string_view text) {
 RegistryValue to_reg_sz(std::string_view text) {
   const WideText wide = to_utf16z(text);
   RegistryValue value{std::vector<std::uint8_t>(wide.size() * 2),
-                      quillmere::platform::registry::reg_sz};
+                      quillmere::platform::registry::kRegSz};
   for (std::size_t i = 0; i < wide.size(); ++i) {
     value.bytes[2 * i] = static_cast<std::uint8_t>(wide[i] & 0xFF);
     value.bytes[2 * i + 1] = static_cast<std::uint8_t>(wide[i] >> 8);

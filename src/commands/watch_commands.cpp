@@ -10,12 +10,12 @@ using quillmere::host::CommandReply;
 using quillmere::platform::FileWatcher;
 
 CommandReply watch_file(quillmere::host::ApplicationHandle& app, WatcherState& state,
-                        std::string path) {
+                        const std::string& path) {
   std::lock_guard lock(state.mutex);
   // The previous watch ends first, whatever follows.
   state.watcher.reset();
 
-  auto callback = [&app, watched = path](quillmere::platform::FileEvent event) {
+  auto callback = [&app, watched = path](const quillmere::platform::FileEvent& event) {
     on_file_event(app, watched, event);
   };
   auto watcher = FileWatcher::create(std::move(callback));
@@ -24,7 +24,7 @@ CommandReply watch_file(quillmere::host::ApplicationHandle& app, WatcherState& s
     return CommandReply::failure(std::move(watched.error()));
   }
   state.watcher = std::move(*watcher);
-  return CommandReply::success(std::string(quillmere::host::json::null));
+  return CommandReply::success(std::string(quillmere::host::json::kNull));
 }
 
 CommandReply unwatch_file(WatcherState& state) {
@@ -32,7 +32,7 @@ CommandReply unwatch_file(WatcherState& state) {
     std::lock_guard lock(state.mutex);
     state.watcher.reset();
   }
-  return CommandReply::success(std::string(quillmere::host::json::null));
+  return CommandReply::success(std::string(quillmere::host::json::kNull));
 }
 
 }  // namespace quillmere_lib::commands

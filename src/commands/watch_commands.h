@@ -11,7 +11,7 @@ namespace quillmere_lib::commands {
 // Replaces the stored watcher by one for `path`, under the state's lock for
 // the whole replacement. After a failure nothing is watched.
 quillmere::host::CommandReply watch_file(quillmere::host::ApplicationHandle& app,
-                                         WatcherState& state, std::string path);
+                                         WatcherState& state, const std::string& path);
 
 // Drops the stored watcher, if any; always null.
 quillmere::host::CommandReply unwatch_file(WatcherState& state);

@@ -60,7 +60,8 @@ AssetResponse serve_asset(const AssetTable& table, std::string_view url) {
   std::optional<std::string> body;
   for (const std::string& candidate :
        {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
-    if ((body = table.get(candidate))) break;
+    body = table.get(candidate);
+    if (body) break;
   }
 
   AssetResponse response;

@@ -31,7 +31,7 @@ std::string reply_envelope(const CommandReply& reply) {
   std::string out;
   if (reply.ok) {
     out = R"({"ok":true,"value":)";
-    out += reply.body.empty() ? std::string(json::null) : reply.body;
+    out += reply.body.empty() ? std::string(json::kNull) : reply.body;
   } else {
     out = R"({"ok":false,"error":)";
     json::append_string(out, reply.body);
@@ -45,7 +45,7 @@ std::string event_script(std::string_view name, std::string_view payload_json,
   std::string script = "window.__QUILLMERE_EVENT__ && window.__QUILLMERE_EVENT__(";
   json::append_string(script, name);
   script += ',';
-  script += payload_json.empty() ? json::null : payload_json;
+  script += payload_json.empty() ? json::kNull : payload_json;
   script += ",[";
   for (std::size_t i = 0; i < handlers.size(); ++i) {
     if (i > 0) script += ',';

@@ -108,7 +108,7 @@ CommandReply JsonStoreService::get(const nlohmann::json& args) {
     append_value_text(answer, *value);
     answer += ",true]";
   } else {
-    answer.append(json::null).append(",false]");
+    answer.append(json::kNull).append(",false]");
   }
   return CommandReply::success(std::move(answer));
 }
@@ -122,14 +122,14 @@ CommandReply JsonStoreService::set(const nlohmann::json& args) {
   if (value == args.end())
     return CommandReply::failure(invalid_argument("value", "set", "a JSON value"));
   (*store)->set(*key, *value);
-  return CommandReply::success(std::string(json::null));
+  return CommandReply::success(std::string(json::kNull));
 }
 
 CommandReply JsonStoreService::save(const nlohmann::json& args) {
   const auto store = find_store(args);
   if (!store) return CommandReply::failure(store.error());
   if (auto saved = (*store)->save(); !saved) return CommandReply::failure(saved.error());
-  return CommandReply::success(std::string(json::null));
+  return CommandReply::success(std::string(json::kNull));
 }
 
 void JsonStoreService::on_exit() {

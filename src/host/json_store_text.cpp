@@ -78,7 +78,7 @@ void append_value_text(std::string& out, const nlohmann::json& value) {
     default:
       // null, booleans and integers have one spelling; discarded values and
       // binary never reach a store, and are written as null.
-      out += value.is_discarded() || value.is_binary() ? std::string(json::null) : value.dump();
+      out += value.is_discarded() || value.is_binary() ? std::string(json::kNull) : value.dump();
       return;
   }
 }

@@ -15,6 +15,6 @@ void append_string(std::string& out, std::string_view text);
 // `text` as a JSON string literal.
 std::string string(std::string_view text);
 
-inline constexpr std::string_view null = "null";
+inline constexpr std::string_view kNull = "null";
 
 }  // namespace quillmere::host::json

@@ -6,10 +6,10 @@
 namespace quillmere::host {
 
 bool shell_accepts_target(std::string_view target) {
-  static const std::regex pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)",
-                                  std::regex::ECMAScript | std::regex::optimize);
+  static const std::regex kPattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)",
+                                   std::regex::ECMAScript | std::regex::optimize);
   const std::string text(target);
-  return std::regex_search(text, pattern, std::regex_constants::match_continuous);
+  return std::regex_search(text, kPattern, std::regex_constants::match_continuous);
 }
 
 bool glob_matches(std::string_view pattern, std::string_view text) {

@@ -28,7 +28,7 @@ bool LinkService::handle(std::string_view command, const nlohmann::json& args, R
     reply.reply(CommandReply::failure(std::move(launched.error())));
     return true;
   }
-  reply.reply(CommandReply::success(std::string(json::null)));
+  reply.reply(CommandReply::success(std::string(json::kNull)));
   return true;
 }
 

@@ -24,7 +24,7 @@ namespace {
 using quillmere::host::AppContext;
 using quillmere::host::AssetTable;
 
-constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
+constexpr std::size_t kContextThreadStack = std::size_t{8} * 1024 * 1024;
 
 [[noreturn]] void fatal(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -41,7 +41,7 @@ AppContext build_context_on_own_thread(AssetTable assets, ContextBuilder build) 
   const auto built =
       quillmere::platform::run_on_own_thread(kContextThreadStack, "app-context", [&] {
         try {
-          context.emplace(build(std::move(assets)));
+          context.emplace(build(assets));
         } catch (...) {
           context.reset();
         }

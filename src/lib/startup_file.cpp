@@ -3,11 +3,10 @@
 #include <filesystem>
 #include <mutex>
 
-#include "commands/markdown_suffixes.h"
 #include "commands/states.h"
 #include "host/json_text.h"
 #include "host/user_paths.h"
-#include "platform/utf8.h"
+#include "lib/markdown_path.h"
 
 namespace quillmere_lib {
 namespace {
@@ -22,18 +21,6 @@ std::string against_folder(const std::string& path, const std::string& cwd) {
 
 }  // namespace
 
-bool is_markdown_path(std::string_view path) {
-  // Full Unicode rules: U+212A KELVIN SIGN lower-cases to "k", for one. A
-  // file name that is not UTF-8 gets U+FFFD in this copy only, which leaves
-  // an ASCII suffix as it was.
-  const std::string lower = quillmere::platform::to_lower_case(path);
-  const std::string_view text = lower;
-  for (std::string_view suffix : commands::kMarkdownSuffixes) {
-    if (text.ends_with(suffix)) return true;
-  }
-  return false;
-}
-
 void capture_initial_file(quillmere::host::ApplicationHandle& app) {
   const auto& args = app.arguments();
   if (args.size() < 2 || !is_markdown_path(args[1])) return;
@@ -44,8 +31,8 @@ void capture_initial_file(quillmere::host::ApplicationHandle& app) {
   state.path = std::move(path);
 }
 
-void on_second_instance(quillmere::host::ApplicationHandle& app, std::vector<std::string> args,
-                        std::string cwd) {
+void on_second_instance(quillmere::host::ApplicationHandle& app,
+                        const std::vector<std::string>& args, const std::string& cwd) {
   // A launch while the page is still loading is held for its listener, or the
   // document would be lost.
   for (std::size_t i = 1; i < args.size(); ++i) {

@@ -10,11 +10,11 @@
 namespace quillmere::platform {
 
 enum class FileEventKind {
-  create,  // an entry appeared at the path
-  modify,  // contents, attributes, times changed, or a rename to/from the path
-  remove,  // the entry was deleted
-  other,   // anything else the system reports
-  error,   // the watcher met an error (e.g. lost events); `path` may be empty
+  kCreate,  // an entry appeared at the path
+  kModify,  // contents, attributes, times changed, or a rename to/from the path
+  kRemove,  // the entry was deleted
+  kOther,   // anything else the system reports
+  kError,   // the watcher met an error (e.g. lost events); `path` may be empty
 };
 
 struct FileEvent {

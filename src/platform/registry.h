@@ -14,28 +14,28 @@ using KeyHandle = std::uint64_t;
 // A Win32 error code: 0 is success.
 using Status = std::uint32_t;
 
-inline constexpr KeyHandle classes_root = 0xFFFFFFFF80000000ull;
-inline constexpr KeyHandle current_user = 0xFFFFFFFF80000001ull;
+inline constexpr KeyHandle kClassesRoot = 0xFFFFFFFF80000000ull;
+inline constexpr KeyHandle kCurrentUser = 0xFFFFFFFF80000001ull;
 
-inline constexpr Status success = 0;
-inline constexpr Status file_not_found = 2;
-inline constexpr Status access_denied = 5;
-inline constexpr Status invalid_handle = 6;
-inline constexpr Status invalid_parameter = 87;
-inline constexpr Status more_data = 234;
-inline constexpr Status registry_corrupt = 1015;
-inline constexpr Status cannot_write = 1013;
-inline constexpr Status key_deleted = 1018;
+inline constexpr Status kSuccess = 0;
+inline constexpr Status kFileNotFound = 2;
+inline constexpr Status kAccessDenied = 5;
+inline constexpr Status kInvalidHandle = 6;
+inline constexpr Status kInvalidParameter = 87;
+inline constexpr Status kMoreData = 234;
+inline constexpr Status kRegistryCorrupt = 1015;
+inline constexpr Status kCannotWrite = 1013;
+inline constexpr Status kKeyDeleted = 1018;
 
-inline constexpr std::uint32_t reg_none = 0;
-inline constexpr std::uint32_t reg_sz = 1;
+inline constexpr std::uint32_t kRegNone = 0;
+inline constexpr std::uint32_t kRegSz = 1;
 
-inline constexpr std::uint32_t created_new_key = 1;
-inline constexpr std::uint32_t opened_existing_key = 2;
+inline constexpr std::uint32_t kCreatedNewKey = 1;
+inline constexpr std::uint32_t kOpenedExistingKey = 2;
 
-inline constexpr std::uint32_t option_non_volatile = 0;
-inline constexpr std::uint32_t key_all_access = 0xF003F;
-inline constexpr std::uint32_t key_read = 0x20019;
+inline constexpr std::uint32_t kOptionNonVolatile = 0;
+inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;
+inline constexpr std::uint32_t kKeyRead = 0x20019;
 
 // Wide texts below are NUL-terminated UTF-16; a path may name several levels
 // separated by backslashes.
@@ -54,7 +54,7 @@ Status set_value(KeyHandle key, const char16_t* name, std::uint32_t type, const 
                  std::uint32_t size);
 
 struct ValueData {
-  std::uint32_t type = reg_none;
+  std::uint32_t type = kRegNone;
   std::vector<std::uint8_t> bytes;
 };
 

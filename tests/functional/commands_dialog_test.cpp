@@ -49,7 +49,7 @@ class CommandsDialog : public ::testing::Test {
   }
 
   void start(const std::string& key, const std::string& name,
-             nlohmann::json args = nlohmann::json::object()) {
+             const nlohmann::json& args = nlohmann::json::object()) {
     page_->execute(kStartCall, {key, name, args});
   }
   // The reply text of a started call, once there.

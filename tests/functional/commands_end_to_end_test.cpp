@@ -7,9 +7,9 @@
 #include <fstream>
 #include <thread>
 
-#include "support/x11_errors.h"
 #include "support/page_events.h"
 #include "support/quillmere_instance.h"
+#include "support/x11_errors.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class CommandsEndToEnd : public ::testing::Test {
     std::filesystem::create_directories(docs_);
   }
   std::string call(WebDriverSession& page, const std::string& name,
-                   nlohmann::json args = nlohmann::json::object()) {
+                   const nlohmann::json& args = nlohmann::json::object()) {
     return page.execute_async(kCall, {name, args}).get<std::string>();
   }
 

@@ -91,7 +91,7 @@ TEST_F(HostWindow, ServesThePageAnswersTheBridgeAndExitsZeroWhenClosed) {
   EXPECT_EQ(window_->icon[0], 16u);
   EXPECT_EQ(window_->icon[1], 16u);
   const auto& rgba = quillmere::config::kWindowIconRgba;
-  for (int i = 0; i < 256; i += 17) {
+  for (std::size_t i = 0; i < 256; i += 17) {
     const unsigned long argb = (static_cast<unsigned long>(rgba[i * 4 + 3]) << 24) |
                                (rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
     if (rgba[i * 4 + 3] == 255) {

@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kSaverVariable = "QUILLMERE_TEST_STORE_SAVER";
 constexpr int kPayloadKeys = 64;
-constexpr std::size_t kPayloadSize = 16 * 1024;  // about 1 MiB in all
+constexpr std::size_t kPayloadSize = std::size_t{16} * 1024;  // about 1 MiB in all
 
 // Runs only in the child process started below (hence disabled): saves a large store over and
 // over, each time with a new counter, until it is killed.

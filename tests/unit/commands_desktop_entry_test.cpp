@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "commands/linux/desktop_entry.h"
-#include "commands_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

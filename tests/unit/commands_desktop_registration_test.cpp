@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "commands/linux/desktop_registration.h"
-#include "commands_temp_folder.h"
+#include "support/temp_folder.h"
 #include "config/desktop_icons.h"
 #include "platform/program_path.h"
 

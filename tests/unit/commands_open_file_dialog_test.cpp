@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/open_file_dialog.h"
-#include "commands/picked_file_channel.h"
-#include "commands_fake_app.h"
-#include "commands_temp_folder.h"
 #include "host/json_text.h"
+#include "support/fake_app.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -46,15 +45,15 @@ TEST(OpenFileDialog, Outcomes) {
     std::optional<std::string> picked;
     std::string answer;
   } cases[] = {
-      {"cancelled", FakeDialogs::Behaviour::answer, std::nullopt, "null"},
-      {"request dropped uncalled", FakeDialogs::Behaviour::drop, std::nullopt, "null"},
-      {"a document", FakeDialogs::Behaviour::answer, doc, opened(doc, "\xEF\xBB\xBF# Doc\r\n")},
-      {"an empty file", FakeDialogs::Behaviour::answer, empty, opened(empty, "")},
-      {"not UTF-8", FakeDialogs::Behaviour::answer, latin1, opened(latin1, "")},
-      {"gone by now", FakeDialogs::Behaviour::answer, folder.file("gone.md"),
+      {"cancelled", FakeDialogs::Behaviour::kAnswer, std::nullopt, "null"},
+      {"request dropped uncalled", FakeDialogs::Behaviour::kDrop, std::nullopt, "null"},
+      {"a document", FakeDialogs::Behaviour::kAnswer, doc, opened(doc, "\xEF\xBB\xBF# Doc\r\n")},
+      {"an empty file", FakeDialogs::Behaviour::kAnswer, empty, opened(empty, "")},
+      {"not UTF-8", FakeDialogs::Behaviour::kAnswer, latin1, opened(latin1, "")},
+      {"gone by now", FakeDialogs::Behaviour::kAnswer, folder.file("gone.md"),
        opened(folder.file("gone.md"), "")},
-      {"no suffix check", FakeDialogs::Behaviour::answer, no_suffix, opened(no_suffix, "txt")},
-      {"path not UTF-8", FakeDialogs::Behaviour::answer, bad_name,
+      {"no suffix check", FakeDialogs::Behaviour::kAnswer, no_suffix, opened(no_suffix, "txt")},
+      {"path not UTF-8", FakeDialogs::Behaviour::kAnswer, bad_name,
        opened(folder.file("caf\xEF\xBF\xBD.md"), "")},
   };
   for (const auto& c : cases) {
@@ -65,21 +64,6 @@ TEST(OpenFileDialog, Outcomes) {
     EXPECT_TRUE(reply.ok) << c.what;
     EXPECT_EQ(reply.body, c.answer) << c.what;
   }
-}
-
-TEST(PickedFileChannel, SendingEndReleasedFromAnotherThreadWakesTheReceiver) {
-  quillmere_lib::commands::PickedFileChannel channel;
-  auto sender = channel.sender();
-  std::thread([s = std::move(sender)]() mutable { s = nullptr; }).detach();
-  EXPECT_EQ(channel.receive(), std::nullopt);
-}
-
-TEST(PickedFileChannel, OnlyTheFirstValueCounts) {
-  quillmere_lib::commands::PickedFileChannel channel;
-  auto sender = channel.sender();
-  sender(std::string("/a.md"));
-  sender(std::string("/b.md"));
-  EXPECT_EQ(channel.receive(), std::optional<std::string>("/a.md"));
 }
 
 }  // namespace

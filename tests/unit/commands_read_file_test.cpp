@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "commands/read_file.h"
-#include "commands_temp_folder.h"
 #include "host/user_paths.h"
 #include "platform/read_file.h"
 #include "platform/read_file_errors.h"
+#include "support/temp_folder.h"
 
 namespace {
 

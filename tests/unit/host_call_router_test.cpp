@@ -6,30 +6,11 @@
 
 #include "config/build_app_context.h"
 #include "host/call_router.h"
-#include "host/dialog_service.h"
+#include "support/fake_app.h"
 
 namespace {
 
 using namespace quillmere::host;
-
-class NoApp final : public ApplicationHandle {
- public:
-  StateManager& states() override { return states_; }
-  bool emit_event(std::string_view, std::string) override { return false; }
-  WindowHandle* find_window(std::string_view) override { return nullptr; }
-  void spawn_task(std::function<void()>) override {}
-  void run_on_main(std::function<void()>) override {}
-  DialogService& dialogs() override { std::abort(); }
-  const std::vector<std::string>& arguments() override { return arguments_; }
-  const PermissionAuthority& permissions() override { return permissions_; }
-  const AppConfig& config() override { return config_; }
-
- private:
-  PermissionAuthority permissions_;
-  StateManager states_;
-  std::vector<std::string> arguments_;
-  AppConfig config_;
-};
 
 // A service that echoes the command it got, and knows only "load" and "open".
 class EchoService final : public Service {
@@ -67,7 +48,7 @@ class CallRouting : public ::testing::Test {
     request.name = std::move(name);
     request.args = {{"path", "a.md"}};
     request.window_label = std::move(window);
-    request.reply = ReplyHandle([outcome](CommandReply reply) { outcome->reply = reply; });
+    request.reply = ReplyHandle([outcome](const CommandReply& reply) { outcome->reply = reply; });
     router.route(app_, std::move(request), from_app_origin);
     EXPECT_TRUE(outcome->reply) << "every call is answered";
     return outcome->reply.value_or(CommandReply::failure("<no answer>"));
@@ -75,7 +56,7 @@ class CallRouting : public ::testing::Test {
 
   PermissionAuthority permissions_;
   EchoService store_, shell_, fs_;
-  NoApp app_;
+  quillmere_test::FakeApp app_;
 };
 
 TEST_F(CallRouting, AnAdmittedServiceCallReachesItsService) {
@@ -129,25 +110,6 @@ TEST_F(CallRouting, OtherNamesGoToTheHookAndWhatItLeavesIsNotFound) {
   EXPECT_EQ(unknown.body, "Command nope not found");
   EXPECT_EQ(call("Read_File", "main", true).body, "Command Read_File not found");
   EXPECT_EQ(offered, (std::vector<std::string>{"read_file", "nope"}));
-}
-
-TEST(ReplyHandle, AnswersOnceAndADroppedHandleRejects) {
-  std::vector<CommandReply> answers;
-  {
-    ReplyHandle handle([&](CommandReply reply) { answers.push_back(reply); });
-    handle.reply(CommandReply::success("1"));
-    handle.reply(CommandReply::success("2"));
-  }
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0].body, "1");
-
-  answers.clear();
-  {
-    ReplyHandle handle([&](CommandReply reply) { answers.push_back(reply); });
-    ReplyHandle moved = std::move(handle);
-  }
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_FALSE(answers[0].ok);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/event_service.h"
-#include "json_store_test_support.h"
+#include "support/store_folder.h"
 
 namespace quillmere::host {
 namespace {

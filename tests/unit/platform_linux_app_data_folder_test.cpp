@@ -11,7 +11,8 @@ namespace {
 using quillmere::platform::app_data_folder;
 
 TEST(AppDataFolder, FollowsTheDataFolderVariables) {
-  const auto lookup = [](std::optional<std::string> xdg, std::optional<std::string> home) {
+  const auto lookup = [](const std::optional<std::string>& xdg,
+                         const std::optional<std::string>& home) {
     return [xdg, home](const char* name) -> std::optional<std::string> {
       if (std::string_view(name) == "XDG_DATA_HOME") return xdg;
       if (std::string_view(name) == "HOME") return home;

@@ -13,7 +13,7 @@ using quillmere::platform::utf16_to_utf8_lossy;
 using quillmere::platform::utf16_to_utf8_strict;
 using quillmere::platform::utf8_to_utf16;
 
-const std::string fffd = "\xEF\xBF\xBD";
+const std::string kFffd = "\xEF\xBF\xBD";
 
 TEST(Utf8, ValidityTable) {
   const struct {
@@ -28,7 +28,7 @@ TEST(Utf8, ValidityTable) {
       {"byte-order mark", "\xEF\xBB\xBFx", true},
       {"highest code point", "\xF4\x8F\xBF\xBF", true},
       {"Latin-1 accent", "caf\xE9 au lait", false},
-      {"UTF-16 byte-order mark", "\xFF\xFEh\0", false},
+      {"UTF-16 byte-order mark", std::string("\xFF\xFEh\0", 4), false},
       {"overlong slash", "\xC0\xAF", false},
       {"overlong three bytes", "\xE0\x80\xAF", false},
       {"surrogate", "\xED\xA0\x80", false},
@@ -41,14 +41,14 @@ TEST(Utf8, ValidityTable) {
 
 TEST(Utf8, ReplacesEachMaximalIllFormedPrefixOnce) {
   EXPECT_EQ(to_valid_utf8("ok \xC3\xA9"), "ok \xC3\xA9");
-  EXPECT_EQ(to_valid_utf8("caf\xE9"), "caf" + fffd);
+  EXPECT_EQ(to_valid_utf8("caf\xE9"), "caf" + kFffd);
   // A valid start cut short is one replacement; the byte after it stays.
   EXPECT_EQ(to_valid_utf8("\xE2\x82"
                           "A"),
-            fffd + "A");
+            kFffd + "A");
   // Bytes that can never start or continue a sequence count one by one.
-  EXPECT_EQ(to_valid_utf8("\xC0\xAF"), fffd + fffd);
-  EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), fffd + fffd + fffd);
+  EXPECT_EQ(to_valid_utf8("\xC0\xAF"), kFffd + kFffd);
+  EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), kFffd + kFffd + kFffd);
 }
 
 TEST(Utf8, Utf16ConversionsReplaceOrRefuseUnpairedSurrogates) {
@@ -61,9 +61,9 @@ TEST(Utf8, Utf16ConversionsReplaceOrRefuseUnpairedSurrogates) {
       {"empty", u"", "", true},
       {"one to three bytes", u"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC", true},
       {"surrogate pair", {u'a', 0xD83D, 0xDE00}, "a\xF0\x9F\x98\x80", true},
-      {"lone high in the middle", {u'C', 0xD800, u'e'}, "C" + fffd + "e", false},
-      {"lone low at the end", {u'x', 0xDC00}, "x" + fffd, false},
-      {"low before high", {0xDE00, 0xD83D}, fffd + fffd, false},
+      {"lone high in the middle", {u'C', 0xD800, u'e'}, "C" + kFffd + "e", false},
+      {"lone low at the end", {u'x', 0xDC00}, "x" + kFffd, false},
+      {"low before high", {0xDE00, 0xD83D}, kFffd + kFffd, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,7 +95,7 @@ TEST(Utf8, LowerCasingFollowsUnicodeNotTheLocale) {
       {"Greek and Cyrillic", "\xCE\xA3\xD0\x96", "\xCF\x83\xD0\xB6"},
       {"beyond the first plane", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},
       {"digits, marks and lower case stay", "a1-\xC3\xA9", "a1-\xC3\xA9"},
-      {"ill-formed bytes become U+FFFD", "CAF\xE9.MD", "caf" + fffd + ".md"},
+      {"ill-formed bytes become U+FFFD", "CAF\xE9.MD", "caf" + kFffd + ".md"},
   };
   for (const auto& c : cases) EXPECT_EQ(to_lower_case(c.text), c.lowered) << c.what;
 }

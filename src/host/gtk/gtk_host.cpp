@@ -84,6 +84,7 @@ Result<void> GtkHost::run() {
     // instance; it answers once its callback has returned.
     std::vector<std::string> marked = mark_handover_arguments(raw_arguments_);
     std::vector<char*> argv;
+    argv.reserve(marked.size() + 1);
     for (auto& argument : marked) argv.push_back(argument.data());
     argv.push_back(nullptr);
     g_application_run(G_APPLICATION(application_), static_cast<int>(argv.size() - 1), argv.data());

@@ -12,8 +12,8 @@ MainWindow::MainWindow(const WindowConfig& config, const WindowIcon& icon, WebKi
   limits.min_height = config.min_height;
   gtk_window_set_geometry_hints(window_, nullptr, &limits, GDK_HINT_MIN_SIZE);
 
-  if (icon.width > 0 &&
-      icon.rgba.size() == static_cast<std::size_t>(icon.width * icon.height * 4)) {
+  if (icon.width > 0 && icon.rgba.size() == static_cast<std::size_t>(icon.width) *
+                                                static_cast<std::size_t>(icon.height) * 4) {
     // The pixels are constant data of the program: no copy, nothing to free.
     GdkPixbuf* pixbuf =
         gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,

@@ -48,13 +48,13 @@ std::string without_empty_parts(std::string_view path) {
 }
 
 FileEventKind kind_of(std::uint32_t mask) {
-  if (mask & IN_Q_OVERFLOW) return FileEventKind::error;
-  if (mask & IN_CREATE) return FileEventKind::create;
+  if (mask & IN_Q_OVERFLOW) return FileEventKind::kError;
+  if (mask & IN_CREATE) return FileEventKind::kCreate;
   // A rename to or from the path counts as a change of it; so do changes of
   // attributes and times (IN_ATTRIB).
-  if (mask & (IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO)) return FileEventKind::modify;
-  if (mask & (IN_DELETE | IN_DELETE_SELF)) return FileEventKind::remove;
-  return FileEventKind::other;
+  if (mask & (IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO)) return FileEventKind::kModify;
+  if (mask & (IN_DELETE | IN_DELETE_SELF)) return FileEventKind::kRemove;
+  return FileEventKind::kOther;
 }
 
 // What the watcher and its thread share. The thread keeps it alive after the
@@ -89,7 +89,9 @@ void deliver(WatchShared& shared, const inotify_event& event) {
   shared.callback(FileEvent{kind_of(event.mask), std::move(path)});
 }
 
-void run(std::shared_ptr<WatchShared> shared) {
+// `shared` is the thread's own copy, which keeps the shared part alive until
+// the loop ends.
+void run(const std::shared_ptr<WatchShared>& shared) {
   alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
   pollfd fds[2] = {{shared->inotify_fd, POLLIN, 0}, {shared->wake_fd, POLLIN, 0}};
   while (!shared->stopping.load()) {
@@ -149,10 +151,10 @@ class InotifyWatcher final : public FileWatcher {
       folder = slash == 0 ? "/" : resolved.substr(0, slash);
       only_path = resolved;
     }
-    constexpr std::uint32_t mask = IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
-                                   IN_DELETE | IN_DELETE_SELF | IN_ONLYDIR;
+    constexpr std::uint32_t kMask = IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
+                                    IN_MOVED_TO | IN_DELETE | IN_DELETE_SELF | IN_ONLYDIR;
     std::lock_guard lock(shared_->watch_mutex);
-    const int wd = ::inotify_add_watch(shared_->inotify_fd, folder.c_str(), mask);
+    const int wd = ::inotify_add_watch(shared_->inotify_fd, folder.c_str(), kMask);
     if (wd < 0) {
       const int code = errno;
       const std::string reason = code == ENOSPC ? watch_limit_reason() : os_error_text(code);

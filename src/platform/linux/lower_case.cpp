@@ -10,12 +10,12 @@ namespace quillmere::platform {
 namespace {
 
 locale_t unicode_locale() {
-  static const locale_t locale = [] {
+  static const locale_t kLocale = [] {
     locale_t made = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     // Without it the C locale's tables stand in: ASCII letters only.
     return made ? made : ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
   }();
-  return locale;
+  return kLocale;
 }
 
 }  // namespace

@@ -29,11 +29,13 @@ struct FileDescriptor {
 // instead of 4 KiB makes a 100 MB read several times faster. Only a hint:
 // it is ignored where transparent huge pages are off.
 void prefer_huge_pages(char* data, std::size_t size) {
-  constexpr std::size_t huge = 2u << 20;
-  if (size < 2 * huge) return;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  constexpr std::size_t kHuge = 2u << 20;
+  if (size < 2 * kHuge) return;
+  // The whole huge pages inside the room, found by their offsets from `data`.
+  const auto address = reinterpret_cast<std::uintptr_t>(data);
+  const std::size_t first = ((address + kHuge - 1) & ~(kHuge - 1)) - address;
+  const std::size_t last = ((address + size) & ~(kHuge - 1)) - address;
+  if (last > first) ::madvise(data + first, last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace quillmere::platform::registry {
 namespace {
 
-constexpr Status bad_pathname = 161;
+constexpr Status kBadPathname = 161;
 
 using KeyPath = std::vector<std::string>;
 
@@ -112,7 +112,7 @@ class StoreLock {
 
 // The path of an open handle; only HKEY_CURRENT_USER of the roots exists here.
 std::optional<KeyPath> path_of(OpenKeys& keys, KeyHandle handle) {
-  if (handle == current_user) return KeyPath{};
+  if (handle == kCurrentUser) return KeyPath{};
   auto it = keys.paths.find(handle);
   if (it == keys.paths.end()) return std::nullopt;
   return it->second;
@@ -120,7 +120,7 @@ std::optional<KeyPath> path_of(OpenKeys& keys, KeyHandle handle) {
 
 Status ask_filter(OpenKeys& keys, RegistryOperation operation, const KeyPath& path,
                   std::string value_name = {}) {
-  if (!keys.filter) return success;
+  if (!keys.filter) return kSuccess;
   return keys.filter(RegistryCall{operation, join(path), std::move(value_name)});
 }
 
@@ -145,9 +145,9 @@ Status on_open_key(KeyHandle handle, const char16_t* sub_key, const char16_t* va
   auto& keys = open_keys();
   std::lock_guard guard(keys.mutex);
   auto base = path_of(keys, handle);
-  if (!base) return invalid_handle;
+  if (!base) return kInvalidHandle;
   auto levels = split_path(sub_key);
-  if (!levels) return bad_pathname;
+  if (!levels) return kBadPathname;
   KeyPath path = *base;
   path.insert(path.end(), levels->begin(), levels->end());
   const std::string name = narrow(value_name);
@@ -162,16 +162,16 @@ Status on_open_key(KeyHandle handle, const char16_t* sub_key, const char16_t* va
 
 Status open_or_create(KeyHandle parent, const char16_t* sub_key, bool create, KeyHandle* result,
                       std::uint32_t* disposition) {
-  if (!result) return invalid_parameter;
-  const auto operation = create ? RegistryOperation::create_key : RegistryOperation::open_key;
+  if (!result) return kInvalidParameter;
+  const auto operation = create ? RegistryOperation::kCreateKey : RegistryOperation::kOpenKey;
   return on_open_key(parent, sub_key, nullptr, operation, [&](KeyCall& call) {
     StoredKey* key = call.key;
-    if (!key) return key_deleted;
+    if (!key) return kKeyDeleted;
     bool created = false;
     for (const auto& level : call.levels) {
       StoredKey* next = key->find_key(level);
       if (!next) {
-        if (!create) return file_not_found;
+        if (!create) return kFileNotFound;
         key->keys.push_back(StoredKey{level, {}, {}});
         next = &key->keys.back();
         created = true;
@@ -184,8 +184,8 @@ Status open_or_create(KeyHandle parent, const char16_t* sub_key, bool create, Ke
     *result = call.keys.next;
     call.keys.next += 8;
     call.keys.paths.emplace(*result, std::move(call.path));
-    if (disposition) *disposition = created ? created_new_key : opened_existing_key;
-    return success;
+    if (disposition) *disposition = created ? kCreatedNewKey : kOpenedExistingKey;
+    return kSuccess;
   });
 }
 
@@ -215,9 +215,9 @@ Status open_key(KeyHandle parent, const char16_t* sub_key, std::uint32_t /*sam_d
 
 Status set_value(KeyHandle key, const char16_t* name, std::uint32_t type, const std::uint8_t* data,
                  std::uint32_t size) {
-  if (size > 0 && !data) return invalid_parameter;
-  return on_open_key(key, nullptr, name, RegistryOperation::set_value, [&](KeyCall& call) {
-    if (!call.key) return key_deleted;
+  if (size > 0 && !data) return kInvalidParameter;
+  return on_open_key(key, nullptr, name, RegistryOperation::kSetValue, [&](KeyCall& call) {
+    if (!call.key) return kKeyDeleted;
     ValueData value{type, std::vector<std::uint8_t>(data, data + size)};
     if (StoredValue* existing = call.key->find_value(call.value_name)) {
       existing->data = std::move(value);
@@ -229,21 +229,21 @@ Status set_value(KeyHandle key, const char16_t* name, std::uint32_t type, const 
 }
 
 Status query_value(KeyHandle key, const char16_t* name, ValueData* out) {
-  if (!out) return invalid_parameter;
-  return on_open_key(key, nullptr, name, RegistryOperation::query_value, [&](KeyCall& call) {
-    if (!call.key) return key_deleted;
+  if (!out) return kInvalidParameter;
+  return on_open_key(key, nullptr, name, RegistryOperation::kQueryValue, [&](KeyCall& call) {
+    if (!call.key) return kKeyDeleted;
     StoredValue* value = call.key->find_value(call.value_name);
-    if (!value) return file_not_found;
+    if (!value) return kFileNotFound;
     *out = value->data;
-    return success;
+    return kSuccess;
   });
 }
 
 Status delete_tree(KeyHandle key, const char16_t* sub_key) {
-  return on_open_key(key, sub_key, nullptr, RegistryOperation::delete_tree, [](KeyCall& call) {
+  return on_open_key(key, sub_key, nullptr, RegistryOperation::kDeleteTree, [](KeyCall& call) {
     if (call.levels.empty()) {
       // No sub-key: the key itself stays, emptied of its values and sub-keys.
-      if (!call.key) return key_deleted;
+      if (!call.key) return kKeyDeleted;
       call.key->values.clear();
       call.key->keys.clear();
       return call.store.save();
@@ -251,20 +251,20 @@ Status delete_tree(KeyHandle key, const char16_t* sub_key) {
     // A sub-key under a key that is gone has no parent, like any other missing one.
     StoredKey* parent =
         call.key ? find(*call.key, KeyPath(call.levels.begin(), call.levels.end() - 1)) : nullptr;
-    if (!parent || !parent->remove_key(call.levels.back())) return file_not_found;
+    if (!parent || !parent->remove_key(call.levels.back())) return kFileNotFound;
     return call.store.save();
   });
 }
 
 Status close_key(KeyHandle key) {
-  if (key >= classes_root) return success;
+  if (key >= kClassesRoot) return kSuccess;
   auto& keys = open_keys();
   std::lock_guard guard(keys.mutex);
   auto it = keys.paths.find(key);
-  if (it == keys.paths.end()) return invalid_handle;
+  if (it == keys.paths.end()) return kInvalidHandle;
   KeyPath path = std::move(it->second);
   keys.paths.erase(it);
-  return ask_filter(keys, RegistryOperation::close_key, path);
+  return ask_filter(keys, RegistryOperation::kCloseKey, path);
 }
 
 }  // namespace quillmere::platform::registry

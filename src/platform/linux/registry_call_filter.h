@@ -10,12 +10,12 @@
 namespace quillmere::platform::registry {
 
 enum class RegistryOperation {
-  create_key,
-  open_key,
-  set_value,
-  query_value,
-  delete_tree,
-  close_key
+  kCreateKey,
+  kOpenKey,
+  kSetValue,
+  kQueryValue,
+  kDeleteTree,
+  kCloseKey
 };
 
 struct RegistryCall {

@@ -11,17 +11,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::uint32_t cannot_read = 1012;
+constexpr std::uint32_t kCannotRead = 1012;
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string to_hex(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
+  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(bytes.size() * 2);
   for (auto b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 0xF]);
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 0xF]);
   }
   return out;
 }
@@ -114,27 +114,27 @@ bool StoredKey::remove_key(std::string_view key_name) {
 
 Status RegistryStore::load() {
   root_ = StoredKey{};
-  if (file_.empty()) return cannot_read;
+  if (file_.empty()) return kCannotRead;
   std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return ec ? cannot_read : success;
+  if (!std::filesystem::exists(file_, ec)) return ec ? kCannotRead : kSuccess;
   std::ifstream in(file_, std::ios::binary);
-  if (!in) return cannot_read;
+  if (!in) return kCannotRead;
   std::stringstream text;
   text << in.rdbuf();
-  if (in.bad()) return cannot_read;
+  if (in.bad()) return kCannotRead;
   Json json = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
   // A damaged file is kept as it is, for the user to look at, rather than
   // being overwritten with an empty hive.
   if (json.is_discarded() || !key_from_json(json, root_)) {
     root_ = StoredKey{};
-    return registry_corrupt;
+    return kRegistryCorrupt;
   }
-  return success;
+  return kSuccess;
 }
 
 Status RegistryStore::save() const {
-  if (file_.empty()) return cannot_write;
-  return replace_file(file_, key_to_json(root_).dump(1, '\t')) ? success : cannot_write;
+  if (file_.empty()) return kCannotWrite;
+  return replace_file(file_, key_to_json(root_).dump(1, '\t')) ? kSuccess : kCannotWrite;
 }
 
 }  // namespace quillmere::platform::registry

@@ -11,14 +11,14 @@ namespace {
 
 using ShellChangeNotify = void (*)(long event_id, unsigned flags, const void* item1,
                                    const void* item2);
-constexpr long association_changed = 0x08000000;  // SHCNE_ASSOCCHANGED
+constexpr long kAssociationChanged = 0x08000000;  // SHCNE_ASSOCCHANGED
 
 }  // namespace
 
 void announce_association_change() {
   void* symbol = ::dlsym(RTLD_DEFAULT, "SHChangeNotify");
   if (!symbol) return;
-  reinterpret_cast<ShellChangeNotify>(symbol)(association_changed, 0, nullptr, nullptr);
+  reinterpret_cast<ShellChangeNotify>(symbol)(kAssociationChanged, 0, nullptr, nullptr);
 }
 
 }  // namespace quillmere::platform

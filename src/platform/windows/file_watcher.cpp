@@ -19,11 +19,11 @@ namespace quillmere::platform {
 namespace {
 
 // Names, attributes, size, last write, creation time and security: 0x15F.
-constexpr DWORD notify_filter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+constexpr DWORD kNotifyFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                 FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
                                 FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_CREATION |
                                 FILE_NOTIFY_CHANGE_SECURITY;
-static_assert(notify_filter == 0x15F);
+static_assert(kNotifyFilter == 0x15F);
 
 struct WatchRequest {
   std::wstring folder;  // the folder to watch
@@ -45,13 +45,13 @@ struct Channel {
 std::optional<FileEventKind> kind_of(DWORD action) {
   switch (action) {
     case FILE_ACTION_ADDED:
-      return FileEventKind::create;
+      return FileEventKind::kCreate;
     case FILE_ACTION_REMOVED:
-      return FileEventKind::remove;
+      return FileEventKind::kRemove;
     case FILE_ACTION_MODIFIED:
     case FILE_ACTION_RENAMED_OLD_NAME:
     case FILE_ACTION_RENAMED_NEW_NAME:
-      return FileEventKind::modify;
+      return FileEventKind::kModify;
     default:
       return std::nullopt;  // dropped
   }
@@ -136,17 +136,17 @@ class WatchThread {
 
   bool ask_for_records() {
     ::ResetEvent(overlapped_.hEvent);
-    return ::ReadDirectoryChangesW(folder_, buffer_, sizeof buffer_, FALSE, notify_filter, nullptr,
+    return ::ReadDirectoryChangesW(folder_, buffer_, sizeof buffer_, FALSE, kNotifyFilter, nullptr,
                                    &overlapped_, nullptr) != 0;
   }
 
   void deliver_records() {
     DWORD bytes = 0;
     if (!::GetOverlappedResult(folder_, &overlapped_, &bytes, FALSE)) {
-      report({FileEventKind::error, windows::to_utf8_lossy(folder_path_)});
+      report({FileEventKind::kError, windows::to_utf8_lossy(folder_path_)});
     } else if (bytes == 0) {
       // The buffer overflowed: the system dropped the records.
-      report({FileEventKind::error, {}});
+      report({FileEventKind::kError, {}});
     } else {
       const auto* bytes_at = reinterpret_cast<const unsigned char*>(buffer_);
       for (DWORD offset = 0;;) {
@@ -163,7 +163,7 @@ class WatchThread {
       }
     }
     if (!ask_for_records()) {
-      report({FileEventKind::error, windows::to_utf8_lossy(folder_path_)});
+      report({FileEventKind::kError, windows::to_utf8_lossy(folder_path_)});
       stop_watching();
     }
   }

@@ -8,8 +8,8 @@ namespace quillmere::platform {
 namespace {
 
 using ShellChangeNotify = void(WINAPI*)(LONG event_id, UINT flags, LPCVOID item1, LPCVOID item2);
-constexpr LONG association_changed = 0x08000000;  // SHCNE_ASSOCCHANGED
-constexpr UINT id_list = 0;                       // SHCNF_IDLIST, no flush
+constexpr LONG kAssociationChanged = 0x08000000;  // SHCNE_ASSOCCHANGED
+constexpr UINT kIdList = 0;                       // SHCNF_IDLIST, no flush
 
 }  // namespace
 
@@ -18,7 +18,7 @@ void announce_association_change() {
   if (!shell) return;
   FARPROC found = ::GetProcAddress(shell, "SHChangeNotify");
   if (!found) return;
-  reinterpret_cast<ShellChangeNotify>(reinterpret_cast<void*>(found))(association_changed, id_list,
+  reinterpret_cast<ShellChangeNotify>(reinterpret_cast<void*>(found))(kAssociationChanged, kIdList,
                                                                       nullptr, nullptr);
 }
 

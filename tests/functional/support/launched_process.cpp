@@ -34,6 +34,7 @@ LaunchedProcess::LaunchedProcess(const LaunchOptions& options) {
       }
     }
     std::vector<char*> argv;
+    argv.reserve(options.argv.size() + 1);
     for (const auto& argument : options.argv) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
@@ -74,7 +75,11 @@ int free_local_port() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  // 0 when the system gives no port.
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return 0;
+  }
   socklen_t size = sizeof address;
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
   close(fd);

@@ -23,6 +23,7 @@ struct Drag {
 void offer_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer user) {
   auto* drag = static_cast<Drag*>(user);
   std::vector<gchar*> uris;
+  uris.reserve(drag->uris.size() + 1);
   for (auto& uri : drag->uris) uris.push_back(uri.data());
   uris.push_back(nullptr);
   gtk_selection_data_set_uris(data, uris.data());

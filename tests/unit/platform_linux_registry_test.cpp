@@ -4,7 +4,7 @@
 
 #include "commands/registry_value.h"
 #include "platform/registry.h"
-#include "registry_sandbox.h"
+#include "support/registry_sandbox.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class RegistryStoreTest : public registry_sandbox::RegistrySandbox {
   registry::KeyHandle create(registry::KeyHandle parent, const char* path) {
     registry::KeyHandle key = 0;
     std::uint32_t disposition = 0;
-    EXPECT_EQ(registry::create_key(parent, to_utf16z(path).c_str(), 0, registry::key_all_access,
+    EXPECT_EQ(registry::create_key(parent, to_utf16z(path).c_str(), 0, registry::kKeyAllAccess,
                                    &key, &disposition),
               0u)
         << path;
@@ -25,16 +25,16 @@ class RegistryStoreTest : public registry_sandbox::RegistrySandbox {
   }
   void set(registry::KeyHandle key, const char* name, const char* text) {
     const auto data = sz(text);
-    EXPECT_EQ(registry::set_value(key, to_utf16z(name).c_str(), registry::reg_sz, data.data(),
+    EXPECT_EQ(registry::set_value(key, to_utf16z(name).c_str(), registry::kRegSz, data.data(),
                                   static_cast<std::uint32_t>(data.size())),
               0u);
   }
 };
 
 TEST_F(RegistryStoreTest, KeysAndValuesPersistInTheUsersDataFolder) {
-  auto key = create(registry::current_user, "Software\\Persist");
+  auto key = create(registry::kCurrentUser, "Software\\Persist");
   set(key, "Name", "value");
-  ASSERT_EQ(registry::set_value(key, to_utf16z("Empty").c_str(), registry::reg_none, nullptr, 0),
+  ASSERT_EQ(registry::set_value(key, to_utf16z("Empty").c_str(), registry::kRegNone, nullptr, 0),
             0u);
   registry::close_key(key);
 
@@ -45,14 +45,14 @@ TEST_F(RegistryStoreTest, KeysAndValuesPersistInTheUsersDataFolder) {
 
   // Read back through the calls, by a fresh handle.
   registry::KeyHandle reopened = 0;
-  ASSERT_EQ(registry::open_key(registry::current_user, to_utf16z("software\\PERSIST").c_str(),
-                               registry::key_read, &reopened),
+  ASSERT_EQ(registry::open_key(registry::kCurrentUser, to_utf16z("software\\PERSIST").c_str(),
+                               registry::kKeyRead, &reopened),
             0u);
   registry::ValueData data;
   ASSERT_EQ(registry::query_value(reopened, to_utf16z("name").c_str(), &data), 0u);
   EXPECT_EQ(data.bytes, sz("value"));
   EXPECT_EQ(registry::query_value(reopened, to_utf16z("Missing").c_str(), &data),
-            registry::file_not_found);
+            registry::kFileNotFound);
   registry::close_key(reopened);
   // Nothing but the store and its lock is left in the folder: no temporary copy.
   for (const auto& entry : std::filesystem::directory_iterator(store_file().parent_path())) {
@@ -62,7 +62,7 @@ TEST_F(RegistryStoreTest, KeysAndValuesPersistInTheUsersDataFolder) {
 }
 
 TEST_F(RegistryStoreTest, DeleteTreeRemovesTheKeyWholeAndLeavesItsSiblings) {
-  auto parent = create(registry::current_user, "Software\\Tree");
+  auto parent = create(registry::kCurrentUser, "Software\\Tree");
   auto doomed = create(parent, "Doomed\\Deep\\Deeper");
   set(doomed, "", "x");
   set(create(parent, "Doomed"), "v", "y");
@@ -72,25 +72,25 @@ TEST_F(RegistryStoreTest, DeleteTreeRemovesTheKeyWholeAndLeavesItsSiblings) {
   EXPECT_FALSE(hive.count("Software\\Tree\\Doomed"));
   EXPECT_FALSE(hive.count("Software\\Tree\\Doomed\\Deep\\Deeper"));
   EXPECT_TRUE(hive.count("Software\\Tree\\Kept"));
-  EXPECT_EQ(registry::delete_tree(parent, to_utf16z("Doomed").c_str()), registry::file_not_found);
+  EXPECT_EQ(registry::delete_tree(parent, to_utf16z("Doomed").c_str()), registry::kFileNotFound);
   // A handle into the deleted tree now meets a deleted key.
   const auto data = sz("w");
-  EXPECT_EQ(registry::set_value(doomed, to_utf16z("").c_str(), registry::reg_sz, data.data(),
+  EXPECT_EQ(registry::set_value(doomed, to_utf16z("").c_str(), registry::kRegSz, data.data(),
                                 static_cast<std::uint32_t>(data.size())),
-            registry::key_deleted);
+            registry::kKeyDeleted);
 }
 
 TEST_F(RegistryStoreTest, CallsOnUnknownHandlesAndMissingKeysAnswerWin32Codes) {
   registry::KeyHandle key = 0;
-  EXPECT_EQ(registry::open_key(registry::current_user, to_utf16z("Software\\Nope").c_str(),
-                               registry::key_read, &key),
-            registry::file_not_found);
-  EXPECT_EQ(registry::close_key(0x4242), registry::invalid_handle);
-  EXPECT_EQ(registry::close_key(registry::current_user), registry::success);
+  EXPECT_EQ(registry::open_key(registry::kCurrentUser, to_utf16z("Software\\Nope").c_str(),
+                               registry::kKeyRead, &key),
+            registry::kFileNotFound);
+  EXPECT_EQ(registry::close_key(0x4242), registry::kInvalidHandle);
+  EXPECT_EQ(registry::close_key(registry::kCurrentUser), registry::kSuccess);
   std::uint32_t disposition = 0;
-  EXPECT_EQ(registry::create_key(0x4242, to_utf16z("X").c_str(), 0, registry::key_all_access, &key,
+  EXPECT_EQ(registry::create_key(0x4242, to_utf16z("X").c_str(), 0, registry::kKeyAllAccess, &key,
                                  &disposition),
-            registry::invalid_handle);
+            registry::kInvalidHandle);
 }
 
 TEST_F(RegistryStoreTest, ADamagedStoreIsReportedAndNotOverwritten) {
@@ -98,9 +98,9 @@ TEST_F(RegistryStoreTest, ADamagedStoreIsReportedAndNotOverwritten) {
   { std::ofstream(store_file()) << "{\"keys\": {\"Software\": "; }
   registry::KeyHandle key = 0;
   std::uint32_t disposition = 0;
-  EXPECT_EQ(registry::create_key(registry::current_user, to_utf16z("Software\\New").c_str(), 0,
-                                 registry::key_all_access, &key, &disposition),
-            registry::registry_corrupt);
+  EXPECT_EQ(registry::create_key(registry::kCurrentUser, to_utf16z("Software\\New").c_str(), 0,
+                                 registry::kKeyAllAccess, &key, &disposition),
+            registry::kRegistryCorrupt);
   std::ifstream in(store_file());
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "{\"keys\": {\"Software\": ");

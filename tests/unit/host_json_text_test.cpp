@@ -38,7 +38,7 @@ TEST(JsonText, AppendsAfterExistingText) {
   out += ",";
   json::append_string(out, "");
   EXPECT_EQ(out, R"(["x\"","")");
-  EXPECT_EQ(json::null, "null");
+  EXPECT_EQ(json::kNull, "null");
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ using wintest::snapshot;
 using wintest::Snapshot;
 using wintest::sz;
 
-const std::wstring progid = L"Software\\Classes\\Quillmere.Markdown";
-const std::wstring capabilities_root = L"Software\\Quillmere";
-const std::wstring extensions[] = {L".md", L".mdx", L".markdown"};
+const std::wstring kProgid = L"Software\\Classes\\Quillmere.Markdown";
+const std::wstring kCapabilitiesRoot = L"Software\\Quillmere";
+const std::wstring kExtensions[] = {L".md", L".mdx", L".markdown"};
 std::wstring ext_key(const std::wstring& e) { return L"Software\\Classes\\" + e; }
 std::wstring choice(const std::wstring& e) {
   return L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\" + e +
@@ -32,9 +32,9 @@ std::wstring executable() {
 
 // Everything the registration owns, read back.
 Snapshot registration_state() {
-  Snapshot all = snapshot(progid);
-  for (const auto& e : extensions) all.merge(snapshot(ext_key(e)));
-  all.merge(snapshot(capabilities_root));
+  Snapshot all = snapshot(kProgid);
+  for (const auto& e : kExtensions) all.merge(snapshot(ext_key(e)));
+  all.merge(snapshot(kCapabilitiesRoot));
   if (auto value = wintest::query(L"Software\\RegisteredApplications", L"Quillmere")) {
     all[L"Software\\RegisteredApplications"][L"Quillmere"] = *value;
   }
@@ -44,21 +44,21 @@ Snapshot registration_state() {
 Snapshot key_table() {
   const wintest::Value prog_id_value = sz(L"Quillmere.Markdown");
   Snapshot table;
-  table[progid] = {{L"", sz(L"Markdown Document")},
-                   {L"FriendlyTypeName", sz(L"Markdown Document")}};
-  table[progid + L"\\DefaultIcon"] = {{L"", sz(executable() + L",0")}};
-  table[progid + L"\\shell"];
-  table[progid + L"\\shell\\open"];
-  table[progid + L"\\shell\\open\\command"] = {{L"", sz(L"\"" + executable() + L"\" \"%1\"")}};
-  for (const auto& e : extensions) {
+  table[kProgid] = {{L"", sz(L"Markdown Document")},
+                    {L"FriendlyTypeName", sz(L"Markdown Document")}};
+  table[kProgid + L"\\DefaultIcon"] = {{L"", sz(executable() + L",0")}};
+  table[kProgid + L"\\shell"];
+  table[kProgid + L"\\shell\\open"];
+  table[kProgid + L"\\shell\\open\\command"] = {{L"", sz(L"\"" + executable() + L"\" \"%1\"")}};
+  for (const auto& e : kExtensions) {
     table[ext_key(e)] = {{L"", prog_id_value}};
     table[ext_key(e) + L"\\OpenWithProgids"] = {{L"Quillmere.Markdown", {REG_NONE, {}}}};
   }
-  table[capabilities_root];
-  table[capabilities_root + L"\\Capabilities"] = {
+  table[kCapabilitiesRoot];
+  table[kCapabilitiesRoot + L"\\Capabilities"] = {
       {L"ApplicationName", sz(L"Quillmere - Markdown Reader")},
       {L"ApplicationDescription", sz(L"A clean, fast Markdown reader for Windows")}};
-  table[capabilities_root + L"\\Capabilities\\FileAssociations"] = {
+  table[kCapabilitiesRoot + L"\\Capabilities\\FileAssociations"] = {
       {L".md", prog_id_value}, {L".mdx", prog_id_value}, {L".markdown", prog_id_value}};
   table[L"Software\\RegisteredApplications"] = {
       {L"Quillmere", sz(L"Software\\Quillmere\\Capabilities")}};
@@ -84,7 +84,7 @@ TEST_CASE(registration_on_a_fresh_prefix_writes_exactly_the_key_table) {
   CHECK(register_file_associations(quillmere::config::kProductName));
   const Snapshot state = registration_state();
   CHECK(state == key_table());
-  for (const auto& e : extensions) CHECK(!wintest::key_exists(choice(e)));
+  for (const auto& e : kExtensions) CHECK(!wintest::key_exists(choice(e)));
 }
 
 TEST_CASE(registration_twice_leaves_the_same_registry) {
@@ -117,9 +117,9 @@ TEST_CASE(registration_keeps_other_programs_and_removes_the_choice_whole) {
 TEST_CASE(registration_failure_while_mdx_is_handled_names_mdx_and_stops) {
   // Start over, then make ".mdx" a volatile key: no lasting sub-key can be
   // made under it, so step one of ".mdx" fails for real.
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, progid.c_str());
-  for (const auto& e : extensions) ::RegDeleteTreeW(HKEY_CURRENT_USER, ext_key(e).c_str());
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, capabilities_root.c_str());
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kProgid.c_str());
+  for (const auto& e : kExtensions) ::RegDeleteTreeW(HKEY_CURRENT_USER, ext_key(e).c_str());
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kCapabilitiesRoot.c_str());
   ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\RegisteredApplications", L"Quillmere");
   plant(ext_key(L".mdx"), L"", L"Other.Reader", REG_OPTION_VOLATILE);
   plant(choice(L".md"), L"ProgId", L"Other.Reader");
@@ -130,7 +130,7 @@ TEST_CASE(registration_failure_while_mdx_is_handled_names_mdx_and_stops) {
            "create OpenWithProgids for .mdx: " + quillmere::platform::os_error_text(1021));
   const Snapshot state = registration_state();
   const Snapshot table = key_table();
-  for (const auto& key : {progid, progid + L"\\DefaultIcon", progid + L"\\shell\\open\\command",
+  for (const auto& key : {kProgid, kProgid + L"\\DefaultIcon", kProgid + L"\\shell\\open\\command",
                           ext_key(L".md"), ext_key(L".md") + L"\\OpenWithProgids"}) {
     CHECK(state.count(key) && state.at(key) == table.at(key));
   }
@@ -138,7 +138,7 @@ TEST_CASE(registration_failure_while_mdx_is_handled_names_mdx_and_stops) {
   CHECK(wintest::key_exists(choice(L".mdx")));
   CHECK(wintest::query(ext_key(L".mdx"), L"") == sz(L"Other.Reader"));
   CHECK(!wintest::key_exists(ext_key(L".markdown")));
-  CHECK(!wintest::key_exists(capabilities_root));
+  CHECK(!wintest::key_exists(kCapabilitiesRoot));
   CHECK(!wintest::query(L"Software\\RegisteredApplications", L"Quillmere"));
 
   // Once the obstacle is gone the next run completes.
@@ -202,8 +202,8 @@ TEST_CASE(registration_from_a_copy_of_the_program) {
     CHECK_EQ(exit_code, DWORD{0});
 
     // The texts hold the copy's path: quoted in the command, bare in the icon.
-    const auto command = wintest::query(progid + L"\\shell\\open\\command", L"");
-    const auto icon = wintest::query(progid + L"\\DefaultIcon", L"");
+    const auto command = wintest::query(kProgid + L"\\shell\\open\\command", L"");
+    const auto icon = wintest::query(kProgid + L"\\DefaultIcon", L"");
     REQUIRE(command && icon);
     const std::wstring command_text(reinterpret_cast<const wchar_t*>(command->bytes.data()),
                                     command->bytes.size() / 2 - 1);

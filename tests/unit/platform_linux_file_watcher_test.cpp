@@ -13,9 +13,9 @@
 #include <fstream>
 #include <mutex>
 
-#include "commands_temp_folder.h"
 #include "platform/file_watcher.h"
-#include "result_outcome.h"
+#include "support/result_outcome.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -63,6 +63,7 @@ std::unique_ptr<FileWatcher> make_watcher(const std::shared_ptr<Recorder>& recor
 
 std::vector<FileEventKind> kinds(const std::vector<FileEvent>& events) {
   std::vector<FileEventKind> out;
+  out.reserve(events.size());
   for (const auto& e : events) out.push_back(e.kind);
   return out;
 }
@@ -95,53 +96,53 @@ class WatchedFile : public ::testing::Test {
 
 TEST_F(WatchedFile, WriteInPlace) {
   std::ofstream(doc, std::ios::trunc) << "# Two\n";
-  const auto events = recorder->wait_for(FileEventKind::modify);
-  EXPECT_TRUE(has(events, FileEventKind::modify));
+  const auto events = recorder->wait_for(FileEventKind::kModify);
+  EXPECT_TRUE(has(events, FileEventKind::kModify));
   expect_only_doc(events);
 }
 
 TEST_F(WatchedFile, WriteTemporaryFileAndRenameOver) {
   const auto temp = folder.write("doc.md.tmp~", "# Two\n");
   std::filesystem::rename(temp, doc);
-  const auto events = recorder->wait_for(FileEventKind::modify);
+  const auto events = recorder->wait_for(FileEventKind::kModify);
   // The temporary file's own writes do not pass; the rename onto the path does.
-  EXPECT_EQ(kinds(events), std::vector<FileEventKind>{FileEventKind::modify});
+  EXPECT_EQ(kinds(events), std::vector<FileEventKind>{FileEventKind::kModify});
   expect_only_doc(events);
   // The folder is what is watched: the new file is still watched.
   recorder->clear();
   mark(doc);
-  EXPECT_TRUE(has(recorder->wait_for(FileEventKind::modify), FileEventKind::modify));
+  EXPECT_TRUE(has(recorder->wait_for(FileEventKind::kModify), FileEventKind::kModify));
 }
 
 TEST_F(WatchedFile, RenameAwayThenWriteNew) {
   std::filesystem::rename(doc, doc + ".bak");
   folder.write("doc.md", "# Two\n");
-  const auto events = recorder->wait_for(FileEventKind::create);
+  const auto events = recorder->wait_for(FileEventKind::kCreate);
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front().kind, FileEventKind::modify);  // renamed away from the path
-  EXPECT_TRUE(has(events, FileEventKind::create));
+  EXPECT_EQ(events.front().kind, FileEventKind::kModify);  // renamed away from the path
+  EXPECT_TRUE(has(events, FileEventKind::kCreate));
   expect_only_doc(events);
 }
 
 TEST_F(WatchedFile, DeleteThenRecreate) {
   std::filesystem::remove(doc);
   folder.write("doc.md", "# Back\n");
-  const auto events = recorder->wait_for(FileEventKind::create);
+  const auto events = recorder->wait_for(FileEventKind::kCreate);
   ASSERT_GE(events.size(), 2u);
   // Removal is reported as such, and nothing else comes before the new file.
-  EXPECT_EQ(events[0].kind, FileEventKind::remove);
-  EXPECT_EQ(events[1].kind, FileEventKind::create);
+  EXPECT_EQ(events[0].kind, FileEventKind::kRemove);
+  EXPECT_EQ(events[1].kind, FileEventKind::kCreate);
   expect_only_doc(events);
 }
 
 TEST_F(WatchedFile, TouchAndChmod) {
   ::utimensat(AT_FDCWD, doc.c_str(), nullptr, 0);
-  EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::modify)),
-            std::vector<FileEventKind>{FileEventKind::modify});
+  EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::kModify)),
+            std::vector<FileEventKind>{FileEventKind::kModify});
   recorder->clear();
   ::chmod(doc.c_str(), 0600);
-  EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::modify)),
-            std::vector<FileEventKind>{FileEventKind::modify});
+  EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::kModify)),
+            std::vector<FileEventKind>{FileEventKind::kModify});
 }
 
 TEST_F(WatchedFile, NeighbourChangesPassNothing) {
@@ -154,8 +155,8 @@ TEST_F(WatchedFile, NeighbourChangesPassNothing) {
   // A file differing only in letter case is another file.
   folder.write("DOC.md", "x");
   mark(doc);
-  const auto events = recorder->wait_for(FileEventKind::modify);
-  EXPECT_EQ(kinds(events), std::vector<FileEventKind>{FileEventKind::modify});
+  const auto events = recorder->wait_for(FileEventKind::kModify);
+  EXPECT_EQ(kinds(events), std::vector<FileEventKind>{FileEventKind::kModify});
   expect_only_doc(events);
 }
 
@@ -170,7 +171,7 @@ TEST(FileWatcher, RelativePathIsResolvedWhenTheWatchIsSetUp) {
   std::filesystem::current_path(before);  // later changes of the folder do not matter
   ASSERT_EQ(outcome(watched), "ok");
   mark(doc);
-  const auto events = recorder->wait_for(FileEventKind::modify);
+  const auto events = recorder->wait_for(FileEventKind::kModify);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(std::filesystem::path(events[0].path), folder.path() / "rel.md");
 }
@@ -189,8 +190,8 @@ TEST(FileWatcher, SpellingsOfTheSamePathMatchPartByPart) {
     auto watcher = make_watcher(recorder);
     ASSERT_EQ(outcome(watcher->watch(spelling)), "ok") << spelling;
     mark(doc);
-    EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::modify)),
-              std::vector<FileEventKind>{FileEventKind::modify})
+    EXPECT_EQ(kinds(recorder->wait_for(FileEventKind::kModify)),
+              std::vector<FileEventKind>{FileEventKind::kModify})
         << spelling;
     ::chmod(doc.c_str(), 0600);  // the next spelling's mark is a change again
   }
@@ -204,9 +205,9 @@ TEST(FileWatcher, FolderPassesItsEntriesButNotDeeper) {
   ASSERT_EQ(outcome(watcher->watch(folder.path().string())), "ok");
   folder.write("sub/deep.md", "x");  // inside a subfolder: not reported
   folder.write("a.md", "x");
-  const auto events = recorder->wait_for(FileEventKind::create);
+  const auto events = recorder->wait_for(FileEventKind::kCreate);
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events[0].kind, FileEventKind::create);
+  EXPECT_EQ(events[0].kind, FileEventKind::kCreate);
   EXPECT_EQ(events[0].path, folder.file("a.md"));
 }
 
@@ -233,7 +234,7 @@ TEST(FileWatcher, DroppingDoesNotWaitForARunningCallback) {
     bool entered = false, release = false, finished = false;
   };
   auto gate = std::make_shared<Gate>();
-  auto created = FileWatcher::create([gate](FileEvent) {
+  auto created = FileWatcher::create([gate](const FileEvent&) {
     std::unique_lock lock(gate->mutex);
     gate->entered = true;
     gate->cv.notify_all();

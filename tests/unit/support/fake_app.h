@@ -35,15 +35,15 @@ class FakeWindow : public quillmere::host::WindowHandle {
 // Answers each pick with what the test queued, or keeps the callback unused.
 class FakeDialogs : public quillmere::host::DialogService {
  public:
-  enum class Behaviour { answer, drop };
-  Behaviour behaviour = Behaviour::answer;
+  enum class Behaviour { kAnswer, kDrop };
+  Behaviour behaviour = Behaviour::kAnswer;
   std::optional<std::string> answer;
   std::vector<std::vector<quillmere::host::FileFilter>> requests;
 
   void pick_file(std::vector<quillmere::host::FileFilter> filters,
                  std::function<void(std::optional<std::string>)> done) override {
     requests.push_back(filters);
-    if (behaviour == Behaviour::drop) return;  // `done` released uncalled
+    if (behaviour == Behaviour::kDrop) return;  // `done` released uncalled
     std::thread([done = std::move(done), answer = answer] { done(answer); }).detach();
   }
 };
@@ -98,6 +98,7 @@ class FakeApp : public quillmere::host::ApplicationHandle {
       pending.swap(pending_);
     }
     std::vector<std::thread> threads;
+    threads.reserve(pending.size());
     for (auto& work : pending) threads.emplace_back(std::move(work));
     for (auto& thread : threads) thread.join();
   }

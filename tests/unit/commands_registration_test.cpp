@@ -3,8 +3,8 @@
 #include "commands/registration.h"
 #include "commands/registry_value.h"
 #include "platform/program_path.h"
-#include "registry_sandbox.h"
-#include "result_outcome.h"
+#include "support/registry_sandbox.h"
+#include "support/result_outcome.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ extern "C" __attribute__((visibility("default"))) void SHChangeNotify(long event
 
 namespace {
 
-const std::string progid = "Software\\Classes\\Quillmere.Markdown";
-const std::string icon = progid + "\\DefaultIcon";
-const std::string command = progid + "\\shell\\open\\command";
-const std::string capabilities = "Software\\Quillmere\\Capabilities";
-const std::string file_assocs = capabilities + "\\FileAssociations";
-const std::string registered = "Software\\RegisteredApplications";
+const std::string kProgid = "Software\\Classes\\Quillmere.Markdown";
+const std::string kIcon = kProgid + "\\DefaultIcon";
+const std::string kCommand = kProgid + "\\shell\\open\\command";
+const std::string kCapabilities = "Software\\Quillmere\\Capabilities";
+const std::string kFileAssocs = kCapabilities + "\\FileAssociations";
+const std::string kRegistered = "Software\\RegisteredApplications";
 std::string ext_key(const std::string& e) { return "Software\\Classes\\" + e; }
 std::string open_with(const std::string& e) { return ext_key(e) + "\\OpenWithProgids"; }
 std::string choice(const std::string& e) {
@@ -61,20 +61,20 @@ Hive expected_hive() {
         "Software\\Classes\\Quillmere.Markdown\\shell\\open", "Software\\Quillmere"}) {
     hive[path];
   }
-  hive[progid] = {{"", {1, sz("Markdown Document")}},
-                  {"FriendlyTypeName", {1, sz("Markdown Document")}}};
-  hive[icon] = {{"", {1, sz(executable() + ",0")}}};
-  hive[command] = {{"", {1, sz("\"" + executable() + "\" \"%1\"")}}};
+  hive[kProgid] = {{"", {1, sz("Markdown Document")}},
+                   {"FriendlyTypeName", {1, sz("Markdown Document")}}};
+  hive[kIcon] = {{"", {1, sz(executable() + ",0")}}};
+  hive[kCommand] = {{"", {1, sz("\"" + executable() + "\" \"%1\"")}}};
   for (std::string e : {".md", ".mdx", ".markdown"}) {
     hive[ext_key(e)] = {{"", prog_id_value}};
     hive[open_with(e)] = {{"Quillmere.Markdown", {0, {}}}};
   }
-  hive[capabilities] = {
+  hive[kCapabilities] = {
       {"ApplicationName", {1, sz("Quillmere - Markdown Reader")}},
       {"ApplicationDescription", {1, sz("A clean, fast Markdown reader for Windows")}}};
-  hive[file_assocs] = {
+  hive[kFileAssocs] = {
       {".md", prog_id_value}, {".mdx", prog_id_value}, {".markdown", prog_id_value}};
-  hive[registered] = {{"Quillmere", {1, sz("Software\\Quillmere\\Capabilities")}}};
+  hive[kRegistered] = {{"Quillmere", {1, sz("Software\\Quillmere\\Capabilities")}}};
   return hive;
 }
 
@@ -86,22 +86,22 @@ class RegistrationTest : public registry_sandbox::RegistrySandbox {
   }
 
   // Records closes and the notice; refuses the calls that `refuse` picks.
-  void watch(std::function<bool(const registry::RegistryCall&)> refuse) {
+  void watch(const std::function<bool(const registry::RegistryCall&)>& refuse) {
     registry::set_registry_call_filter([refuse](const registry::RegistryCall& call) {
-      if (refuse && refuse(call)) return registry::access_denied;
-      if (call.operation == Op::close_key) event_log.push_back("close " + call.key_path);
-      return registry::success;
+      if (refuse && refuse(call)) return registry::kAccessDenied;
+      if (call.operation == Op::kCloseKey) event_log.push_back("close " + call.key_path);
+      return registry::kSuccess;
     });
   }
 
   void plant(const std::string& path, const std::string& name, const std::string& text) {
     registry::KeyHandle key = 0;
     std::uint32_t disposition = 0;
-    ASSERT_EQ(registry::create_key(registry::current_user, to_utf16z(path).c_str(), 0,
-                                   registry::key_all_access, &key, &disposition),
+    ASSERT_EQ(registry::create_key(registry::kCurrentUser, to_utf16z(path).c_str(), 0,
+                                   registry::kKeyAllAccess, &key, &disposition),
               0u);
     const auto data = sz(text);
-    ASSERT_EQ(registry::set_value(key, to_utf16z(name).c_str(), registry::reg_sz, data.data(),
+    ASSERT_EQ(registry::set_value(key, to_utf16z(name).c_str(), registry::kRegSz, data.data(),
                                   static_cast<std::uint32_t>(data.size())),
               0u);
     registry::close_key(key);
@@ -133,9 +133,9 @@ TEST_F(RegistrationTest, AnEmptyProfileEndsWithExactlyTheKeyTable) {
   EXPECT_EQ(outcome(run_registration()), "ok");
   EXPECT_EQ(hive(), expected_hive());
   const std::string notify = "notify " + std::to_string(0x08000000) + " 0 null";
-  EXPECT_EQ(event_log, extension_closes({".md", ".mdx", ".markdown"}) +
-                           std::vector<std::string>{notify} +
-                           closes({registered, file_assocs, capabilities, command, icon, progid}));
+  EXPECT_EQ(event_log,
+            extension_closes({".md", ".mdx", ".markdown"}) + std::vector<std::string>{notify} +
+                closes({kRegistered, kFileAssocs, kCapabilities, kCommand, kIcon, kProgid}));
 }
 
 TEST_F(RegistrationTest, ASecondRunLeavesTheSameRegistry) {
@@ -172,7 +172,7 @@ TEST_F(RegistrationTest, OtherProgramsEntriesStayAndTheChoiceGoesWhole) {
 
 TEST_F(RegistrationTest, ARefusedChoiceDeletionIsIgnored) {
   plant(choice(".mdx"), "ProgId", "Other.Reader");
-  watch([](const registry::RegistryCall& c) { return c.operation == Op::delete_tree; });
+  watch([](const registry::RegistryCall& c) { return c.operation == Op::kDeleteTree; });
   EXPECT_EQ(outcome(run_registration()), "ok");
   registry::set_registry_call_filter({});
   EXPECT_TRUE(hive().count(choice(".mdx")));
@@ -189,39 +189,41 @@ struct FailureCase {
 
 // A refusal (ERROR_ACCESS_DENIED) at each step that can fail.
 std::vector<FailureCase> failure_cases() {
-  const auto base = closes({command, icon, progid});
+  const auto base = closes({kCommand, kIcon, kProgid});
   const auto all_ext = extension_closes({".md", ".mdx", ".markdown"});
   return {
-      {"ProgID", Op::create_key, progid, "", "create ProgID: ", {}},
-      {"ProgIDDefault", Op::set_value, progid, "", "set ProgID default: ", closes({progid})},
-      {"FriendlyTypeName", Op::set_value, progid, "FriendlyTypeName",
-       "set FriendlyTypeName: ", closes({progid})},
-      {"DefaultIcon", Op::create_key, icon, "", "create DefaultIcon: ", closes({progid})},
-      {"Icon", Op::set_value, icon, "", "set icon: ", closes({icon, progid})},
-      {"CommandKey", Op::create_key, command, "", "create command key: ", closes({icon, progid})},
-      {"Command", Op::set_value, command, "", "set command: ", base},
-      {"OpenWithMdx", Op::create_key, open_with(".mdx"), "",
+      {"ProgID", Op::kCreateKey, kProgid, "", "create ProgID: ", {}},
+      {"ProgIDDefault", Op::kSetValue, kProgid, "", "set ProgID default: ", closes({kProgid})},
+      {"FriendlyTypeName", Op::kSetValue, kProgid, "FriendlyTypeName",
+       "set FriendlyTypeName: ", closes({kProgid})},
+      {"DefaultIcon", Op::kCreateKey, kIcon, "", "create DefaultIcon: ", closes({kProgid})},
+      {"Icon", Op::kSetValue, kIcon, "", "set icon: ", closes({kIcon, kProgid})},
+      {"CommandKey", Op::kCreateKey, kCommand, "",
+       "create command key: ", closes({kIcon, kProgid})},
+      {"Command", Op::kSetValue, kCommand, "", "set command: ", base},
+      {"OpenWithMdx", Op::kCreateKey, open_with(".mdx"), "",
        "create OpenWithProgids for .mdx: ", extension_closes({".md"}) + base},
-      {"OpenWithValueMd", Op::set_value, open_with(".md"), "Quillmere.Markdown",
+      {"OpenWithValueMd", Op::kSetValue, open_with(".md"), "Quillmere.Markdown",
        "set OpenWithProgids for .md: ", closes({open_with(".md")}) + base},
-      {"ExtKeyMarkdown", Op::create_key, ext_key(".markdown"), "", "create ext key for .markdown: ",
+      {"ExtKeyMarkdown", Op::kCreateKey, ext_key(".markdown"), "", "create ext key for .markdown: ",
        extension_closes({".md", ".mdx"}) + closes({open_with(".markdown")}) + base},
-      {"ExtDefaultMdx", Op::set_value, ext_key(".mdx"), "",
+      {"ExtDefaultMdx", Op::kSetValue, ext_key(".mdx"), "",
        "set ext default for .mdx: ", extension_closes({".md", ".mdx"}) + base},
-      {"Capabilities", Op::create_key, capabilities, "", "create Capabilities: ", all_ext + base},
-      {"ApplicationName", Op::set_value, capabilities, "ApplicationName",
-       "set ApplicationName: ", all_ext + closes({capabilities}) + base},
-      {"ApplicationDescription", Op::set_value, capabilities, "ApplicationDescription",
-       "set ApplicationDescription: ", all_ext + closes({capabilities}) + base},
-      {"FileAssociations", Op::create_key, file_assocs, "",
-       "create FileAssociations: ", all_ext + closes({capabilities}) + base},
-      {"FileAssociationMarkdown", Op::set_value, file_assocs, ".markdown",
-       "set FileAssociation for .markdown: ", all_ext + closes({file_assocs, capabilities}) + base},
-      {"RegisteredApplicationsKey", Op::create_key, registered, "",
-       "create RegisteredApplications: ", all_ext + closes({file_assocs, capabilities}) + base},
-      {"RegisteredApplications", Op::set_value, registered, "Quillmere",
+      {"Capabilities", Op::kCreateKey, kCapabilities, "", "create Capabilities: ", all_ext + base},
+      {"ApplicationName", Op::kSetValue, kCapabilities, "ApplicationName",
+       "set ApplicationName: ", all_ext + closes({kCapabilities}) + base},
+      {"ApplicationDescription", Op::kSetValue, kCapabilities, "ApplicationDescription",
+       "set ApplicationDescription: ", all_ext + closes({kCapabilities}) + base},
+      {"FileAssociations", Op::kCreateKey, kFileAssocs, "",
+       "create FileAssociations: ", all_ext + closes({kCapabilities}) + base},
+      {"FileAssociationMarkdown", Op::kSetValue, kFileAssocs, ".markdown",
+       "set FileAssociation for .markdown: ",
+       all_ext + closes({kFileAssocs, kCapabilities}) + base},
+      {"RegisteredApplicationsKey", Op::kCreateKey, kRegistered, "",
+       "create RegisteredApplications: ", all_ext + closes({kFileAssocs, kCapabilities}) + base},
+      {"RegisteredApplications", Op::kSetValue, kRegistered, "Quillmere",
        "set RegisteredApplications: ",
-       all_ext + closes({registered, file_assocs, capabilities}) + base},
+       all_ext + closes({kRegistered, kFileAssocs, kCapabilities}) + base},
   };
 }
 
@@ -231,7 +233,7 @@ TEST_F(RegistrationTest, ARefusedStepAnswersItsTextClosesItsKeysAndNeverNotifies
     event_log.clear();
     watch([&c](const registry::RegistryCall& call) {
       return call.operation == c.operation && call.key_path == c.key_path &&
-             (c.operation != Op::set_value || call.value_name == c.value_name);
+             (c.operation != Op::kSetValue || call.value_name == c.value_name);
     });
     EXPECT_EQ(outcome(run_registration()), c.answer_step + "Access is denied. (os error 5)");
     EXPECT_EQ(event_log, c.closed);
@@ -244,7 +246,7 @@ TEST_F(RegistrationTest, AFailureWhileMdxIsHandledKeepsWhatCameBefore) {
   plant(choice(".md"), "ProgId", "Other.Reader");
   plant(choice(".mdx"), "ProgId", "Other.Reader");
   watch([](const registry::RegistryCall& call) {
-    return call.operation == Op::set_value && call.key_path == ext_key(".mdx");
+    return call.operation == Op::kSetValue && call.key_path == ext_key(".mdx");
   });
   EXPECT_EQ(outcome(run_registration()),
             "set ext default for .mdx: Access is denied. (os error 5)");
@@ -252,32 +254,32 @@ TEST_F(RegistrationTest, AFailureWhileMdxIsHandledKeepsWhatCameBefore) {
   auto hive = this->hive();
   const Hive full = expected_hive();
   for (const auto& key :
-       {progid, icon, command, ext_key(".md"), open_with(".md"), open_with(".mdx")}) {
+       {kProgid, kIcon, kCommand, ext_key(".md"), open_with(".md"), open_with(".mdx")}) {
     EXPECT_EQ(hive[key], full.at(key)) << key;
   }
   EXPECT_FALSE(hive.count(choice(".md")));
   EXPECT_TRUE(hive.count(choice(".mdx")));
   EXPECT_TRUE(hive[ext_key(".mdx")].empty());
   EXPECT_FALSE(hive.count(open_with(".markdown")));
-  EXPECT_FALSE(hive.count(capabilities));
-  EXPECT_FALSE(hive.count(registered));
+  EXPECT_FALSE(hive.count(kCapabilities));
+  EXPECT_FALSE(hive.count(kRegistered));
 }
 
 TEST_F(RegistrationTest, AFailureAtTheLastStepLeavesAllButTheRegisteredValue) {
   watch([](const registry::RegistryCall& call) {
-    return call.operation == Op::set_value && call.key_path == registered;
+    return call.operation == Op::kSetValue && call.key_path == kRegistered;
   });
   EXPECT_EQ(outcome(run_registration()),
             "set RegisteredApplications: Access is denied. (os error 5)");
   registry::set_registry_call_filter({});
   Hive expected = expected_hive();
-  expected[registered].clear();
+  expected[kRegistered].clear();
   EXPECT_EQ(hive(), expected);
 }
 
 TEST_F(RegistrationTest, AnExtensionKeyThatCannotBeMadeFailsOnItsOpenWithKey) {
   watch([](const registry::RegistryCall& call) {
-    return call.operation == Op::create_key && call.key_path.rfind(ext_key(".md"), 0) == 0 &&
+    return call.operation == Op::kCreateKey && call.key_path.rfind(ext_key(".md"), 0) == 0 &&
            (call.key_path.size() == ext_key(".md").size() ||
             call.key_path[ext_key(".md").size()] == '\\');
   });

@@ -2,8 +2,8 @@
 
 #include "commands/registry_key.h"
 #include "commands/registry_value.h"
-#include "registry_sandbox.h"
-#include "result_outcome.h"
+#include "support/registry_sandbox.h"
+#include "support/result_outcome.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ class RegistryKeyTest : public registry_sandbox::RegistrySandbox {
  protected:
   void record_calls() {
     registry::set_registry_call_filter([this](const registry::RegistryCall& call) {
-      if (call.operation == registry::RegistryOperation::close_key)
+      if (call.operation == registry::RegistryOperation::kCloseKey)
         closed_.push_back(call.key_path);
-      if (call.operation == registry::RegistryOperation::create_key && call.key_path == refused_) {
-        return registry::access_denied;
+      if (call.operation == registry::RegistryOperation::kCreateKey && call.key_path == refused_) {
+        return registry::kAccessDenied;
       }
-      return registry::success;
+      return registry::kSuccess;
     });
   }
   std::vector<std::string> closed_;
@@ -49,10 +49,10 @@ TEST_F(RegistryKeyTest, CreateMakesMissingLevelsThenOpensTheExistingKey) {
   const auto hkcu = RegistryKey::current_user();
   auto first = create_key(hkcu, "Software\\A\\B\\C");
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->disposition, registry::created_new_key);
+  EXPECT_EQ(first->disposition, registry::kCreatedNewKey);
   auto again = create_key(hkcu, "software\\a\\b\\c");  // names ignore letter case
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->disposition, registry::opened_existing_key);
+  EXPECT_EQ(again->disposition, registry::kOpenedExistingKey);
   const auto hive = this->hive();
   for (const char* key : {"Software", "Software\\A", "Software\\A\\B", "Software\\A\\B\\C"}) {
     EXPECT_TRUE(hive.count(key)) << key;
@@ -95,7 +95,7 @@ TEST_F(RegistryKeyTest, OwnedKeysCloseOnceAndRootsNever) {
     EXPECT_EQ(closed_, std::vector<std::string>{"Software\\Owned"});
     // `created`, `moved` and `target` go out of scope here and close nothing more.
   }
-  { RegistryKey root(registry::current_user); }
+  { RegistryKey root(registry::kCurrentUser); }
   { RegistryKey other_root(0xFFFFFFFF80000002ull); }  // HKEY_LOCAL_MACHINE
   close_key(RegistryKey::current_user());
   EXPECT_EQ(closed_, std::vector<std::string>{"Software\\Owned"});
@@ -103,8 +103,8 @@ TEST_F(RegistryKeyTest, OwnedKeysCloseOnceAndRootsNever) {
 
 TEST_F(RegistryKeyTest, AFailedCloseLeavesNoTrace) {
   registry::set_registry_call_filter([](const registry::RegistryCall& call) {
-    return call.operation == registry::RegistryOperation::close_key ? registry::access_denied
-                                                                    : registry::success;
+    return call.operation == registry::RegistryOperation::kCloseKey ? registry::kAccessDenied
+                                                                    : registry::kSuccess;
   });
   auto created = create_key(RegistryKey::current_user(), "Software\\Closing");
   ASSERT_TRUE(created);

@@ -1,8 +1,8 @@
 // Requests to quillmere://app answered from a real (small) asset table.
 #include <gtest/gtest.h>
 
-#include "assets_fixture.h"
 #include "host/asset_response.h"
+#include "support/assets_fixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ const std::string kWoff = std::string("wOFF") + std::string(40, '\x02');
 const std::string kTtf = std::string("\x00\x01\x00\x00\x00", 5) + std::string(40, '\x03');
 
 const std::map<std::string, std::string>& page_files() {
-  static const std::map<std::string, std::string> files = {
+  static const std::map<std::string, std::string> kFiles = {
       {"index.html", kShell},
       {"assets/index-3auE6WCu.js", kMain},
       {"assets/dagre-6UL2VRFP.js", kChunk},
@@ -34,7 +34,7 @@ const std::map<std::string, std::string>& page_files() {
       {"faq", "faq as is"},
       {"faq.html", "faq as html"},
   };
-  return files;
+  return kFiles;
 }
 
 struct Case {

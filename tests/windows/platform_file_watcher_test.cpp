@@ -87,25 +87,25 @@ TEST_CASE(watcher_reports_changes_of_the_watched_file_only) {
   CHECK(log.drain().empty());
 
   append(folder.path() / L"doc.md", " two");
-  CHECK(log.expect(FileEventKind::modify, doc));
+  CHECK(log.expect(FileEventKind::kModify, doc));
   log.drain();
 
   // An editor's save: a new file renamed onto the watched name.
   folder.write(L"doc.md.tmp", "three");
   REQUIRE(::MoveFileExW((folder.path() / L"doc.md.tmp").c_str(),
                         (folder.path() / L"doc.md").c_str(), MOVEFILE_REPLACE_EXISTING));
-  CHECK(log.expect(FileEventKind::modify, doc));
+  CHECK(log.expect(FileEventKind::kModify, doc));
   log.drain();
 
   // Still watched after the replacement: the folder is what is watched.
   append(folder.path() / L"doc.md", " four");
-  CHECK(log.expect(FileEventKind::modify, doc));
+  CHECK(log.expect(FileEventKind::kModify, doc));
   log.drain();
 
   REQUIRE(::DeleteFileW((folder.path() / L"doc.md").c_str()));
-  CHECK(log.expect(FileEventKind::remove, doc));
+  CHECK(log.expect(FileEventKind::kRemove, doc));
   folder.write(L"doc.md", "again");
-  CHECK(log.expect(FileEventKind::create, doc));
+  CHECK(log.expect(FileEventKind::kCreate, doc));
 }
 
 TEST_CASE(watcher_of_a_folder_reports_its_entries) {
@@ -115,7 +115,7 @@ TEST_CASE(watcher_of_a_folder_reports_its_entries) {
   REQUIRE(watcher);
   REQUIRE(watcher->watch(folder.text()));
   folder.write(L"entry.md", "x");
-  CHECK(log.expect(FileEventKind::create, folder.text(L"entry.md")));
+  CHECK(log.expect(FileEventKind::kCreate, folder.text(L"entry.md")));
 }
 
 TEST_CASE(watcher_refuses_a_path_that_names_nothing) {
@@ -140,7 +140,7 @@ TEST_CASE(watcher_takes_relative_paths_against_the_current_directory) {
   ::SetCurrentDirectoryW(folder.path().parent_path().c_str());
   REQUIRE(answer);
   append(folder.path() / L"rel.md", "y");
-  CHECK(log.expect(FileEventKind::modify, folder.text(L"rel.md")));
+  CHECK(log.expect(FileEventKind::kModify, folder.text(L"rel.md")));
 }
 
 TEST_CASE(a_dropped_watcher_reports_nothing_more) {

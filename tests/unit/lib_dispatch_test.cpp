@@ -2,14 +2,15 @@
 // answers.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 
-#include "commands_fake_app.h"
-#include "commands_reply_probe.h"
 #include "lib/dispatch.h"
-#include "commands_temp_folder.h"
-#include <stdlib.h>
+#include "support/fake_app.h"
+#include "support/reply_probe.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(Dispatch, TakesExactlyTheSixNames) {
   };
   for (const auto& c : cases) {
     FakeApp app;
-    app.fake_dialogs().behaviour = quillmere_test::FakeDialogs::Behaviour::drop;
+    app.fake_dialogs().behaviour = quillmere_test::FakeDialogs::Behaviour::kDrop;
     ReplyProbe probe;
     auto r = request(c.name, nlohmann::json::object(), probe);
     EXPECT_EQ(quillmere_lib::dispatch_command(app, r), c.taken) << c.name;

@@ -10,7 +10,7 @@ namespace {
 
 using namespace quillmere_lib::commands;
 
-const std::wstring test_root = L"Software\\QuillmereTests";
+const std::wstring kTestRoot = L"Software\\QuillmereTests";
 
 TEST_CASE(registry_string_values_land_as_reg_sz_with_their_terminator) {
   auto created = create_key(RegistryKey::current_user(), "Software\\QuillmereTests\\Strings");
@@ -22,7 +22,7 @@ TEST_CASE(registry_string_values_land_as_reg_sz_with_their_terminator) {
   CHECK(set_default_string(key, "first"));
   CHECK(set_string_value(key, "", "second"));  // the same default value
 
-  const auto path = test_root + L"\\Strings";
+  const auto path = kTestRoot + L"\\Strings";
   CHECK(wintest::query(path, L"abc") ==
         (wintest::Value{REG_SZ, {0x61, 0, 0x62, 0, 0x63, 0, 0, 0}}));
   CHECK(wintest::query(path, L"empty") == (wintest::Value{REG_SZ, {0, 0}}));
@@ -41,7 +41,7 @@ TEST_CASE(registry_create_makes_missing_levels_and_opens_existing_keys_fully) {
   CHECK_EQ(again->disposition, DWORD{REG_OPENED_EXISTING_KEY});
   // Opened with full access: writing through it works.
   CHECK(set_default_string(again->key, "x"));
-  CHECK(wintest::key_exists(test_root + L"\\A\\B"));
+  CHECK(wintest::key_exists(kTestRoot + L"\\A\\B"));
 }
 
 TEST_CASE(registry_refused_create_gives_its_status_and_no_key) {
@@ -55,7 +55,7 @@ TEST_CASE(registry_refused_create_gives_its_status_and_no_key) {
   auto created = create_key(parent, "Lasting\\Deeper");
   REQUIRE(!created);
   CHECK(created.error().os_code == ERROR_CHILD_MUST_BE_VOLATILE);
-  CHECK(!wintest::key_exists(test_root + L"\\Volatile\\Lasting"));
+  CHECK(!wintest::key_exists(kTestRoot + L"\\Volatile\\Lasting"));
 }
 
 TEST_CASE(registry_owned_keys_are_closed_and_roots_are_not) {
@@ -71,7 +71,7 @@ TEST_CASE(registry_owned_keys_are_closed_and_roots_are_not) {
   close_key(RegistryKey::current_user());
   CHECK(::RegQueryInfoKeyW(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS);
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, test_root.c_str());
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestRoot.c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@
 #include "tools/asset_table_builder.h"
 
 namespace quillmere::test {
+
+// `size` bytes that compress badly, the same for the same seed.
+inline std::string random_bytes(std::size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(generator());
+  return bytes;
+}
 
 class AssetTempFolder {
  public:

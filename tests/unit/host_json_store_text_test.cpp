@@ -2,7 +2,7 @@
 // what is written.
 #include <gtest/gtest.h>
 
-#include "json_store_test_support.h"
+#include "support/store_folder.h"
 
 namespace quillmere::host {
 namespace {

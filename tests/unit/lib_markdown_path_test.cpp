@@ -1,7 +1,7 @@
 // The Markdown suffix test, lower-cased by the full Unicode rules.
 #include <gtest/gtest.h>
 
-#include "lib/startup_file.h"
+#include "lib/markdown_path.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// watch_file, unwatch_file and the "file-changed" they lead to, over the real
-// watcher.
+// watch_file, unwatch_file and the change events they lead to, over the
+// real watcher.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,16 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "commands/file_event.h"
 #include "commands/watch_commands.h"
-#include "commands_fake_app.h"
-#include "commands_temp_folder.h"
+#include "support/fake_app.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using quillmere::platform::FileEvent;
-using quillmere::platform::FileEventKind;
 using quillmere_lib::commands::unwatch_file;
 using quillmere_lib::commands::watch_file;
 using quillmere_lib::commands::WatcherState;
@@ -24,27 +21,6 @@ using quillmere_test::FakeApp;
 using quillmere_test::TempFolder;
 
 void mark(const std::string& path, mode_t mode = 0640) { ::chmod(path.c_str(), mode); }
-
-TEST(FileEvent, OnlyCreateAndModifyEmitTheWatchedPath) {
-  const struct {
-    FileEventKind kind;
-    bool emits;
-  } cases[] = {{FileEventKind::create, true},
-               {FileEventKind::modify, true},
-               {FileEventKind::remove, false},
-               {FileEventKind::other, false},
-               {FileEventKind::error, false}};
-  for (const auto& c : cases) {
-    FakeApp app;
-    quillmere_lib::commands::on_file_event(app, "docs\\a é.md", FileEvent{c.kind, "/abs/docs/x"});
-    const auto events = app.events();
-    ASSERT_EQ(events.size(), c.emits ? 1u : 0u);
-    if (c.emits) {
-      EXPECT_EQ(events[0].name, "file-changed");
-      EXPECT_EQ(events[0].payload, "\"docs\\\\a é.md\"");
-    }
-  }
-}
 
 TEST(WatchFile, EventsCarryThePathAsGiven) {
   TempFolder folder;
@@ -107,6 +83,7 @@ TEST(WatchFile, ConcurrentCallsLeaveTheLastOneInForce) {
   FakeApp& app = quillmere_test::lasting_app();
   auto& state = app.state<WatcherState>();
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&, i] { i % 2 ? unwatch_file(state) : watch_file(app, state, a); });
   for (auto& t : threads) t.join();

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_table.h"
-#include "commands_fake_app.h"
-#include "commands_temp_folder.h"
+#include "support/fake_app.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "commands/initial_file.h"
-#include "commands_fake_app.h"
 #include "lib/startup_file.h"
+#include "support/fake_app.h"
 
 namespace {
 
@@ -44,6 +44,7 @@ TEST(StartupFile, ConcurrentCallsHandThePathToExactlyOne) {
   auto& state = app.state<InitialFileState>();
   std::vector<std::string> answers(8);
   std::vector<std::thread> threads;
+  threads.reserve(answers.size());
   for (auto& answer : answers)
     threads.emplace_back([&state, &answer] { answer = get_initial_file(state).body; });
   for (auto& t : threads) t.join();

@@ -1,23 +1,15 @@
-// The build-time generator and the runtime table it feeds: identical files
-// share one stream, every file comes back byte for byte, damage reads as absent.
+// The build-time generator: identical files share one stream, every file comes
+// back byte for byte through the runtime table.
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include "assets_fixture.h"
+#include "support/assets_fixture.h"
 
 namespace {
 
 using quillmere::test::AssetTempFolder;
 using quillmere::test::LoadedAssetTable;
+using quillmere::test::random_bytes;
 using quillmere::tools::BuiltAssetTable;
-
-std::string random_bytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(size, '\0');
-  for (auto& byte : bytes) byte = static_cast<char>(generator());
-  return bytes;
-}
 
 TEST(AssetTableBuilder, EveryFileRoundTripsUnderItsRequestPath) {
   AssetTempFolder folder;
@@ -79,34 +71,6 @@ TEST(AssetTableBuilder, KeysAreEscapedInTheGeneratedIndex) {
   table.entries.push_back({"/a\"b\\c?\xc3\xa9.js", 0, 1});
   const std::string source = quillmere::tools::index_source(table);
   EXPECT_NE(source.find(R"("/a\042b\134c\077\303\251.js", 0u, 1u)"), std::string::npos) << source;
-}
-
-TEST(AssetTable, AStreamThatDoesNotDecompressCountsAsAbsent) {
-  AssetTempFolder folder;
-  folder.write("index.html", std::string(4000, 'h') + random_bytes(100, 3));
-  folder.write("app.js", random_bytes(2000, 4));
-  auto built = quillmere::tools::build_asset_table(folder.path(), 5);
-  ASSERT_TRUE(built);
-  LoadedAssetTable loaded(std::move(*built));
-  for (auto& entry : loaded.index) {
-    if (std::string_view(entry.key) == "/app.js") entry.size -= 10;  // truncated stream
-  }
-  EXPECT_FALSE(loaded.table().get("/app.js"));
-  EXPECT_TRUE(loaded.table().get("/index.html"));
-}
-
-TEST(AssetTable, BrotliDecompressRefusesGarbageAndTrailingBytes) {
-  const std::string garbage = "this is not brotli at all";
-  EXPECT_FALSE(quillmere::host::brotli_decompress(
-      {reinterpret_cast<const unsigned char*>(garbage.data()), garbage.size()}));
-
-  AssetTempFolder folder;
-  folder.write("a.txt", "hello hello hello");
-  auto built = quillmere::tools::build_asset_table(folder.path(), 5);
-  ASSERT_TRUE(built);
-  std::string stream = built->blob + "extra";
-  EXPECT_FALSE(quillmere::host::brotli_decompress(
-      {reinterpret_cast<const unsigned char*>(stream.data()), stream.size()}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands_fake_app.h"
+#include "support/fake_app.h"
 #include "config/build_app_context.h"
 #include "host/command.h"
 #include "host/link_patterns.h"

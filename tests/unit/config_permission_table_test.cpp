@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "commands_fake_app.h"
+#include "support/fake_app.h"
 #include "config/build_app_context.h"
 #include "host/call_router.h"
 #include "host/event_service.h"
 #include "host/file_system_service.h"
 #include "host/shell_service.h"
 #include "host/url_opener.h"
-#include "json_store_test_support.h"
+#include "support/store_folder.h"
 
 namespace {
 

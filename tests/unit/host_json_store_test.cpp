@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "json_store_test_support.h"
+#include "support/store_folder.h"
 
 namespace quillmere::host {
 namespace {

@@ -38,10 +38,12 @@ TEST(MainThreadQueue, KeepsEachThreadsOrderAndRefusesOnceClosed) {
   GMainContext* context = g_main_context_new();
   MainThreadQueue queue(context);
   constexpr int kThreads = 4, kEach = 500;
+  constexpr std::size_t kTotal = std::size_t{kThreads} * kEach;
   std::vector<std::vector<int>> seen(kThreads);
   const auto loop_thread = std::this_thread::get_id();
   bool all_on_loop = true;
   std::vector<std::thread> senders;
+  senders.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     senders.emplace_back([&, t] {
       for (int i = 0; i < kEach; ++i) {
@@ -57,9 +59,9 @@ TEST(MainThreadQueue, KeepsEachThreadsOrderAndRefusesOnceClosed) {
     for (const auto& s : seen) n += s.size();
     return n;
   };
-  while (total() < kThreads * kEach) g_main_context_iteration(context, FALSE);
+  while (total() < kTotal) g_main_context_iteration(context, FALSE);
   for (auto& sender : senders) sender.join();
-  while (total() < kThreads * kEach) g_main_context_iteration(context, TRUE);
+  while (total() < kTotal) g_main_context_iteration(context, TRUE);
   EXPECT_TRUE(all_on_loop);
   for (const auto& s : seen) {
     ASSERT_EQ(s.size(), static_cast<std::size_t>(kEach));

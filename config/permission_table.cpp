@@ -8,7 +8,7 @@
 namespace quillmere::config {
 namespace {
 
-constexpr auto kLocal = host::ExecutionContext::local;
+constexpr auto kLocal = host::ExecutionContext::kLocal;
 constexpr std::string_view kMain = "main";
 constexpr std::string_view kNone;
 

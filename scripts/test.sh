@@ -9,7 +9,7 @@ CMAKE_ARGS="-DQUILLMERE_WERROR=ON ${CMAKE_ARGS:-}" bash scripts/build.sh
 echo "== native checks (clang-tidy)"
 # The project's own sources in the build's compilation database; every
 # finding fails the run (.clang-tidy).
-run-clang-tidy-19 -p "$BUILD_DIR" -j4 -quiet "$PWD/(src|config|tools|tests/unit|tests/functional)/"
+run-clang-tidy-19 -p "$BUILD_DIR" -j"$(nproc)" -quiet "$PWD/(src|config|tools|tests/unit|tests/functional)/"
 
 echo "== native tests"
 # The functional tests start the real window: give them a display and a session bus.

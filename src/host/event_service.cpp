@@ -72,7 +72,7 @@ CommandReply EventService::unlisten(const nlohmann::json& args) {
     return listener.id == id->get<std::uint64_t>() &&
            listener.event == event->get_ref<const std::string&>();
   });
-  return CommandReply::success(std::string(json::null));
+  return CommandReply::success(std::string(json::kNull));
 }
 
 std::vector<std::int64_t> EventService::handlers_of(std::string_view name) const {

@@ -11,11 +11,11 @@ namespace {
 // Names Windows gives to devices in every folder ("NUL.json" is the null
 // device, not a file).
 bool is_device_name(std::string_view stem) {
-  static constexpr std::array<std::string_view, 4> plain = {"con", "prn", "aux", "nul"};
+  static constexpr std::array<std::string_view, 4> kPlain = {"con", "prn", "aux", "nul"};
   std::string lower(stem);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (std::find(plain.begin(), plain.end(), lower) != plain.end()) return true;
+  if (std::find(kPlain.begin(), kPlain.end(), lower) != kPlain.end()) return true;
   return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
          lower[3] >= '0' && lower[3] <= '9';
 }

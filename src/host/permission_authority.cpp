@@ -14,7 +14,7 @@ bool any_matches(const std::vector<std::string>& patterns, std::string_view labe
 
 bool entry_admits(const CommandEntry& entry, const CallOrigin& origin) {
   const bool context_fits =
-      entry.context == ExecutionContext::local ? origin.from_app_origin : !origin.from_app_origin;
+      entry.context == ExecutionContext::kLocal ? origin.from_app_origin : !origin.from_app_origin;
   return context_fits && (any_matches(entry.window_patterns, origin.window_label) ||
                           any_matches(entry.webview_patterns, origin.webview_label));
 }

@@ -16,11 +16,11 @@ namespace quillmere::host {
 
 // Where a call must come from: the page served on the application's own
 // origin (local), or a remote page.
-enum class ExecutionContext { local, remote };
+enum class ExecutionContext { kLocal, kRemote };
 
 // One entry of a command key: its four columns.
 struct CommandEntry {
-  ExecutionContext context = ExecutionContext::local;
+  ExecutionContext context = ExecutionContext::kLocal;
   std::vector<std::string> window_patterns;   // '*' stands for any run
   std::vector<std::string> webview_patterns;  // '*' stands for any run
   std::optional<std::string> scope;           // a scope of the command's own

@@ -72,7 +72,7 @@ TEST(ServicesEvents, FileChangesReachTheListenerUntilTheTabThatWatchedItCloses) 
   const auto listened = page->execute_async(
       kCall, {"plugin:event|listen", {{"event", "file-changed"}, {"handler", 999999}}});
   ASSERT_EQ(listened["ok"], true) << listened;
-  const auto own_id = listened["value"];
+  const auto& own_id = listened["value"];
   std::ofstream(doc, std::ios::trunc) << "# Third text\n";
   ASSERT_TRUE(page->wait_until(
       "return window.__scripts.some(([, , h]) => h.length === 2 && h.includes(999999));", 10s));

@@ -18,11 +18,11 @@ using quillmere_lib::commands::desktop_entry_text;
 using quillmere_lib::commands::DesktopEntry;
 using quillmere_lib::commands::exec_argument;
 
-const std::vector<std::string> types = {"text/markdown", "text/x-markdown", "text/mdx"};
+const std::vector<std::string> kTypes = {"text/markdown", "text/x-markdown", "text/mdx"};
 
 TEST(DesktopEntry, NamesTheProgramItsIconAndTheTypes) {
   EXPECT_EQ(
-      desktop_entry_text({"Quillmere", "/opt/quillmere/quillmere", "com.quillmere.app", types}),
+      desktop_entry_text({"Quillmere", "/opt/quillmere/quillmere", "com.quillmere.app", kTypes}),
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=Quillmere\n"
@@ -49,9 +49,9 @@ TEST(DesktopEntry, QuotesAndEscapesTheExecutable) {
 }
 
 TEST(DesktopEntry, RefusesPathsNoEntryCanHold) {
-  for (std::string path :
+  for (const std::string& path :
        {std::string("/opt/\xff/q"), std::string("/opt/a\x01/q"), std::string("/opt/a\x7f/q")}) {
-    EXPECT_EQ(desktop_entry_text({"Quillmere", path, "com.quillmere.app", types}), std::nullopt);
+    EXPECT_EQ(desktop_entry_text({"Quillmere", path, "com.quillmere.app", kTypes}), std::nullopt);
   }
 }
 
@@ -70,7 +70,7 @@ TEST(DesktopEntry, TheDesktopStartsTheProgramAtTheWrittenPath) {
     ::chmod(program.c_str(), 0755);
     std::filesystem::remove(log);
 
-    const auto text = desktop_entry_text({"Quillmere", program, "com.quillmere.app", types});
+    const auto text = desktop_entry_text({"Quillmere", program, "com.quillmere.app", kTypes});
     ASSERT_TRUE(text) << name;
     const std::string entry = folder.write("entry.desktop", *text);
     GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());

@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "commands/linux/desktop_registration.h"
-#include "support/temp_folder.h"
 #include "config/desktop_icons.h"
 #include "platform/program_path.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ class DesktopRegistration : public ::testing::Test {
             {"PATH", std::getenv("PATH")}};
   }
 
-  static std::optional<std::string> run(std::map<std::string, std::string> variables) {
+  static std::optional<std::string> run(const std::map<std::string, std::string>& variables) {
     const quillmere_lib::commands::DesktopApplication application{
         "com.quillmere.app", "Quillmere", quillmere::config::desktop_icons()};
     return register_desktop_handler(application,
@@ -101,7 +101,8 @@ class DesktopRegistration : public ::testing::Test {
   // A desktop tool's answer, run with the scratch folders as the user's.
   std::string ask(const std::string& command) const {
     std::string line = "env -i";
-    for (const auto& [name, value] : environment()) line += " " + name + "='" + value + "'";
+    for (const auto& [name, value] : environment())
+      line.append(" ").append(name).append("='").append(value).append("'");
     FILE* pipe = ::popen((line + " " + command + " 2>/dev/null").c_str(), "r");
     std::string out;
     char buffer[256];

@@ -10,7 +10,7 @@ using quillmere_lib::commands::markdown_type_for_pattern;
 using quillmere_lib::commands::MimeDatabaseFiles;
 
 // The relevant lines of Debian's own database: .mdx is a game ROM there.
-const MimeDatabaseFiles system_database{
+const MimeDatabaseFiles kSystemDatabase{
     "# generated\n50:text/markdown:*.md\n50:application/x-genesis-32x-rom:*.mdx\n",
     "text/markdown text/plain\napplication/x-genesis-32x-rom application/octet-stream\n",
     "text/x-markdown text/markdown\n"};
@@ -21,19 +21,19 @@ TEST(MimeDatabase, FindsOnlyAMarkdownTypeForThePattern) {
     std::vector<MimeDatabaseFiles> databases;
     std::optional<std::string> type;
   } cases[] = {
-      {"only a ROM type claims it", {system_database}, std::nullopt},
+      {"only a ROM type claims it", {kSystemDatabase}, std::nullopt},
       {"no database at all", {}, std::nullopt},
       {"our type from an earlier run, in the user's database",
-       {{"50:text/mdx:*.mdx\n", "text/mdx text/markdown\n", ""}, system_database},
+       {{"50:text/mdx:*.mdx\n", "text/mdx text/markdown\n", ""}, kSystemDatabase},
        "text/mdx"},
       {"a type descending from the alias of text/markdown",
-       {system_database, {"50:text/x-mdx:*.mdx\n", "text/x-mdx text/x-markdown\n", ""}},
+       {kSystemDatabase, {"50:text/x-mdx:*.mdx\n", "text/x-mdx text/x-markdown\n", ""}},
        "text/x-mdx"},
       {"a grandchild of text/markdown",
        {{"50:text/c:*.mdx\n", "text/c text/b\ntext/b text/markdown\n", ""}},
        "text/c"},
       {"text/markdown itself, written in capitals and through its alias",
-       {{"50:text/x-markdown:*.MDX\n", "", ""}, system_database},
+       {{"50:text/x-markdown:*.MDX\n", "", ""}, kSystemDatabase},
        "text/x-markdown"},
       {"a case-sensitive pattern in other letters does not match",
        {{"50:text/markdown:*.MDX:cs\n", "", ""}},

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_app.h"
 #include "config/build_app_context.h"
 #include "host/call_router.h"
 #include "host/event_service.h"
 #include "host/file_system_service.h"
 #include "host/shell_service.h"
 #include "host/url_opener.h"
+#include "support/fake_app.h"
 #include "support/store_folder.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(PermissionTable, Holds117KeysOneEntryEachForWindowMainOnTheAppOrigin) {
     ASSERT_LT(bar + 1, key.size());
     ++per_service[key.substr(7, bar - 7)];
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].context, ExecutionContext::local);
+    EXPECT_EQ(entries[0].context, ExecutionContext::kLocal);
     EXPECT_EQ(entries[0].window_patterns, std::vector<std::string>{"main"});
     EXPECT_TRUE(entries[0].webview_patterns.empty());
     EXPECT_FALSE(entries[0].scope);

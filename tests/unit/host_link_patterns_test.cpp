@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_app.h"
 #include "config/build_app_context.h"
 #include "host/command.h"
 #include "host/link_patterns.h"
 #include "host/shell_service.h"
 #include "host/url_opener.h"
+#include "support/fake_app.h"
 
 namespace quillmere::host {
 namespace {
@@ -42,8 +42,8 @@ const PatternCase kCases[] = {
 
 // The URL opener's scope as the permission table holds it.
 const ScopeEntries& opener_scope() {
-  static const PermissionAuthority authority = quillmere::config::permission_authority();
-  return *authority.global_scope("opener");
+  static const PermissionAuthority kAuthority = quillmere::config::permission_authority();
+  return *kAuthority.global_scope("opener");
 }
 
 TEST(ServicesLinkPatterns, ShellPatternAndOpenerScope) {

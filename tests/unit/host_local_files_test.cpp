@@ -130,7 +130,7 @@ TEST(ImageSignature, EachTypeByItsLeadingBytes) {
       {"image/gif", "GIF90a...", false},
       {"image/webp", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), true},
       {"image/webp", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), false},
-      {"image/bmp", "BM\x3e\0", true},
+      {"image/bmp", std::string("BM\x3e\0", 4), true},
       {"image/x-icon", std::string("\0\0\1\0\1\0", 6), true},
       {"image/x-icon", std::string("\0\0\2\0\1\0", 6), false},
       {"image/avif", avif, true},

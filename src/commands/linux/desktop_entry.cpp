@@ -5,8 +5,8 @@
 namespace quillmere_lib::commands {
 namespace {
 
-constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
-constexpr std::string_view escaped_in_quotes = "\"`$\\";
+constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+constexpr std::string_view kEscapedInQuotes = "\"`$\\";
 
 // The general escapes of a string value, applied after the Exec quoting.
 std::string escaped_value(std::string_view text) {
@@ -44,10 +44,11 @@ bool writable_in_entry(std::string_view text) {
 
 std::string exec_argument(std::string_view argument) {
   std::string quoted;
-  const bool quote = argument.empty() || argument.find_first_of(reserved) != std::string_view::npos;
+  const bool quote =
+      argument.empty() || argument.find_first_of(kReserved) != std::string_view::npos;
   if (quote) quoted += '"';
   for (char c : argument) {
-    if (quote && escaped_in_quotes.find(c) != std::string_view::npos) quoted += '\\';
+    if (quote && kEscapedInQuotes.find(c) != std::string_view::npos) quoted += '\\';
     if (c == '%') quoted += '%';
     quoted += c;
   }

@@ -20,10 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using quillmere::platform::EnvironmentLookup;
 
-constexpr std::string_view mdx_pattern = "*.mdx";
+constexpr std::string_view kMdxPattern = "*.mdx";
 // Our own type for .mdx, used only when the system has no Markdown type for it.
-constexpr std::string_view mdx_type = "text/mdx";
-constexpr std::string_view mdx_comment = "MDX document";
+constexpr std::string_view kMdxType = "text/mdx";
+constexpr std::string_view kMdxComment = "MDX document";
 
 struct UserFolders {
   fs::path data_home;
@@ -83,6 +83,7 @@ std::vector<MimeDatabaseFiles> mime_databases(const UserFolders& folders) {
   std::vector<fs::path> dirs{folders.data_home};
   dirs.insert(dirs.end(), folders.data_dirs.begin(), folders.data_dirs.end());
   std::vector<MimeDatabaseFiles> databases;
+  databases.reserve(dirs.size());
   for (const auto& dir : dirs) {
     databases.push_back({text_or_empty(dir / "mime" / "globs2"),
                          text_or_empty(dir / "mime" / "subclasses"),
@@ -120,13 +121,13 @@ std::optional<std::string> register_desktop_handler(const DesktopApplication& ap
   }
 
   std::vector<std::string> types{"text/markdown", "text/x-markdown"};
-  auto mdx = markdown_type_for_pattern(mdx_pattern, mime_databases(*folders));
+  auto mdx = markdown_type_for_pattern(kMdxPattern, mime_databases(*folders));
   const bool new_mime_type = !mdx;
   if (new_mime_type) {
-    mdx = std::string(mdx_type);
+    mdx = std::string(kMdxType);
     const fs::path package = folders->data_home / "mime" / "packages" / (identifier + ".xml");
     if (auto failure = install("install MIME type: ", package,
-                               markdown_package_xml(mdx_type, mdx_pattern, mdx_comment))) {
+                               markdown_package_xml(kMdxType, kMdxPattern, kMdxComment))) {
       return failure;
     }
   }

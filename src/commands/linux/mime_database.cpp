@@ -6,9 +6,9 @@
 namespace quillmere_lib::commands {
 namespace {
 
-constexpr std::string_view markdown = "text/markdown";
+constexpr std::string_view kMarkdown = "text/markdown";
 // Deep enough for any real hierarchy; a loop in the files ends here too.
-constexpr int max_ancestry = 16;
+constexpr int kMaxAncestry = 16;
 
 std::vector<std::string_view> fields(std::string_view line, char separator) {
   std::vector<std::string_view> out;
@@ -60,8 +60,8 @@ class TypeTree {
   }
 
   bool is_markdown(const std::string& type, int depth = 0) const {
-    if (type == markdown) return true;
-    if (depth == max_ancestry) return false;
+    if (type == kMarkdown) return true;
+    if (depth == kMaxAncestry) return false;
     const auto found = parents_.find(type);
     if (found == parents_.end()) return false;
     for (const auto& parent : found->second) {
@@ -107,7 +107,7 @@ std::string markdown_package_xml(std::string_view type, std::string_view pattern
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
          "  <mime-type type=\"" +
          std::string(type) + "\">\n" + "    <comment>" + std::string(comment) + "</comment>\n" +
-         "    <sub-class-of type=\"" + std::string(markdown) + "\"/>\n" + "    <glob pattern=\"" +
+         "    <sub-class-of type=\"" + std::string(kMarkdown) + "\"/>\n" + "    <glob pattern=\"" +
          std::string(pattern) + "\"/>\n" +
          "  </mime-type>\n"
          "</mime-info>\n";

@@ -7,7 +7,7 @@
 namespace quillmere_lib::commands {
 namespace {
 
-constexpr std::string_view default_group = "[Default Applications]";
+constexpr std::string_view kDefaultGroup = "[Default Applications]";
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -54,7 +54,7 @@ std::string with_default_application(std::string_view text, std::string_view des
     std::string& line = lines[i];
     if (is_group_header(line)) {
       if (in_default_group) first_group_done = true;
-      in_default_group = trimmed(line) == default_group;
+      in_default_group = trimmed(line) == kDefaultGroup;
       if (in_default_group && !first_group_done) insert_after = i;
       continue;
     }
@@ -76,7 +76,7 @@ std::string with_default_application(std::string_view text, std::string_view des
                  missing.end());
   } else {
     if (!lines.empty() && !trimmed(lines.back()).empty()) lines.emplace_back();
-    lines.emplace_back(default_group);
+    lines.emplace_back(kDefaultGroup);
     lines.insert(lines.end(), missing.begin(), missing.end());
   }
 

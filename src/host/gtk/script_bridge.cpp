@@ -17,13 +17,13 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
   const std::string app_pages = std::string(kAppOrigin) + "/*";
   const char* const allow_list[] = {app_pages.c_str(), nullptr};
   const std::string text(source);
-  constexpr auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
-  constexpr auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  constexpr auto kFrames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  constexpr auto kTime = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
   // No world: the page's own.
   WebKitUserScript* script =
-      world
-          ? webkit_user_script_new_for_world(text.c_str(), frames, time, world, allow_list, nullptr)
-          : webkit_user_script_new(text.c_str(), frames, time, allow_list, nullptr);
+      world ? webkit_user_script_new_for_world(text.c_str(), kFrames, kTime, world, allow_list,
+                                               nullptr)
+            : webkit_user_script_new(text.c_str(), kFrames, kTime, allow_list, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }

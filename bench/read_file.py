@@ -2,9 +2,12 @@
 """read_file through the page bridge against the same read done natively.
 
 Generates Markdown documents of the given sizes, then for each one prints
-  - native: the whole-file read alone, and read + JSON answer text (in-process);
+  - native: the whole-file read alone, and the command with its answer made
+    ready for the web view, in-process;
   - bridge: from the page's postMessage until its promise resolves with the
-    reply text, and until that text is parsed (what the page's invoke does).
+    reply, and until the reply is an envelope object (what the page's invoke
+    does: JSON text is parsed, a text answer comes as the object already);
+  - the rate of the whole trip, the document's size over the parsed time.
 Figures are milliseconds, minimum and median over the rounds. Not a test.
 
 Needs a display and a session bus: run it through bench/read_file.sh.
@@ -27,9 +30,10 @@ PAGE_CALL = """
 const done = arguments[arguments.length - 1];
 const started = performance.now();
 window.webkit.messageHandlers.quillmere.postMessage({name: 'read_file', args: {path: arguments[0]}})
-  .then((text) => {
+  .then((answer) => {
     const replied = performance.now();
-    const reply = JSON.parse(text);
+    // As the page's invoke does: an envelope comes as JSON text or, for a text answer, as is.
+    const reply = typeof answer === 'string' ? JSON.parse(answer) : answer;
     const parsed = performance.now();
     done({ok: reply.ok, length: reply.ok ? reply.value.length : reply.error,
           replied: replied - started, parsed: parsed - started});
@@ -70,7 +74,7 @@ def stats(values):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", default=os.path.join(ROOT, "build", "quillmere"))
-    parser.add_argument("--sizes", default="1,10,100", help="document sizes in MB")
+    parser.add_argument("--sizes", default="1,10,60", help="document sizes in MB")
     parser.add_argument("--rounds", type=int, default=5)
     options = parser.parse_args()
     if not os.path.exists(options.exe):
@@ -86,12 +90,13 @@ def main():
             documents.append((size, path))
 
         native = os.path.join(work, "read_file_native")
-        subprocess.run(["g++", "-std=c++20", "-O2", "-I", os.path.join(ROOT, "src"),
+        # Linked against the build's own layers, so it times the shipped code.
+        build = os.path.dirname(os.path.abspath(options.exe))
+        subprocess.run(["g++", "-std=c++23", "-O2", "-I", os.path.join(ROOT, "src"),
                         os.path.join(ROOT, "bench", "read_file_native.cpp"),
-                        os.path.join(ROOT, "src", "platform", "linux", "read_file.cpp"),
-                        os.path.join(ROOT, "src", "platform", "utf8.cpp"),
-                        os.path.join(ROOT, "src", "host", "json_text.cpp"), "-o", native],
-                       check=True)
+                        *(os.path.join(build, f"libquillmere_{layer}.a")
+                          for layer in ("commands", "host", "platform")),
+                        "-o", native], check=True)
         native_lines = subprocess.run([native, str(options.rounds)] + [p for _, p in documents],
                                       check=True, capture_output=True, text=True).stdout.split("\n")
         native_figures = {}
@@ -123,9 +128,9 @@ def main():
         http(driver_port, "POST", f"/session/{session}/timeouts", {"script": 600000})
         base = f"/session/{session}/execute/async"
 
-        print(f"read_file, {options.rounds} rounds, ms (min, median)")
-        print(f"{'size':>6} | {'native read':>19} | {'native read+json':>19} | "
-              f"{'bridge reply':>19} | {'bridge parsed':>19}")
+        print(f"read_file, {options.rounds} rounds, ms (min, median); MB/s of the median parsed")
+        print(f"{'size':>6} | {'native read':>19} | {'native reply':>19} | "
+              f"{'bridge reply':>19} | {'bridge parsed':>19} | {'MB/s':>6}")
         for size, path in documents:
             replied, parsed = [], []
             for _ in range(options.rounds):
@@ -135,8 +140,10 @@ def main():
                 replied.append(value["replied"])
                 parsed.append(value["parsed"])
             read_min, read_med, json_min, json_med = native_figures[path]
+            rate = size * 1024 * 1024 / 1e6 / (statistics.median(parsed) / 1000)
             print(f"{size:>4}MB | {float(read_min):9.1f} {float(read_med):9.1f} | "
-                  f"{float(json_min):9.1f} {float(json_med):9.1f} | {stats(replied)} | {stats(parsed)}")
+                  f"{float(json_min):9.1f} {float(json_med):9.1f} | {stats(replied)} | "
+                  f"{stats(parsed)} | {rate:6.0f}")
         http(driver_port, "DELETE", f"/session/{session}")
     finally:
         for process in reversed(processes):

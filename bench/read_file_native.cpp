@@ -1,13 +1,16 @@
 // Times the native half of read_file on the given files: the whole-file read
-// alone, and the read plus the JSON string the answer is written as.
-// Prints one line per file: "<path> read <min> <median> json <min> <median>" (ms).
+// alone, and the command with the text as it is handed to the web view.
+// Prints one line per file:
+// "<path> read <min> <median> reply <min> <median>" (ms).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "host/json_text.h"
+#include "commands/read_file.h"
+#include "host/bridge_message.h"
 #include "platform/read_file.h"
 
 namespace {
@@ -15,6 +18,11 @@ namespace {
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 }  // namespace
@@ -26,23 +34,26 @@ int main(int argc, char** argv) {
   }
   const int rounds = std::max(1, std::atoi(argv[1]));
   for (int i = 2; i < argc; ++i) {
-    std::vector<double> read_ms, json_ms;
+    std::vector<double> read_ms;
+    std::vector<double> reply_ms;
     for (int r = 0; r < rounds; ++r) {
-      const auto start = std::chrono::steady_clock::now();
-      auto result = quillmere::platform::read_whole_file(argv[i]);
-      const auto read_done = std::chrono::steady_clock::now();
-      if (!result.ok()) {
-        std::fprintf(stderr, "%s: read failed\n", argv[i]);
+      auto start = std::chrono::steady_clock::now();
+      auto content = quillmere::platform::read_whole_file(argv[i]);
+      read_ms.push_back(since(start));
+      if (!content) {
+        std::fprintf(stderr, "%s: %s\n", argv[i], content.error().text.c_str());
         return 1;
       }
-      const std::string answer = quillmere::host::json::string(result.content);
-      const auto json_done = std::chrono::steady_clock::now();
-      read_ms.push_back(std::chrono::duration<double, std::milli>(read_done - start).count());
-      json_ms.push_back(std::chrono::duration<double, std::milli>(json_done - start).count());
+      start = std::chrono::steady_clock::now();
+      const auto answer = quillmere_lib::commands::read_file(argv[i]);
+      if (!answer.ok) return 1;
+      const std::string text = quillmere::host::reply_text(answer.body);
+      reply_ms.push_back(since(start));
+      if (text.size() != answer.body.size()) return 1;
     }
-    std::printf("%s read %.2f %.2f json %.2f %.2f\n", argv[i],
+    std::printf("%s read %.2f %.2f reply %.2f %.2f\n", argv[i],
                 *std::min_element(read_ms.begin(), read_ms.end()), median(read_ms),
-                *std::min_element(json_ms.begin(), json_ms.end()), median(json_ms));
+                *std::min_element(reply_ms.begin(), reply_ms.end()), median(reply_ms));
   }
   return 0;
 }

@@ -1,6 +1,5 @@
 #include "commands/read_file.h"
 
-#include "host/json_text.h"
 #include "host/user_paths.h"
 #include "platform/network_path.h"
 #include "platform/read_file.h"
@@ -8,7 +7,6 @@
 
 namespace quillmere_lib::commands {
 
-namespace json = quillmere::host::json;
 using quillmere::host::CommandReply;
 
 CommandReply read_file(std::string_view path) {
@@ -19,13 +17,7 @@ CommandReply read_file(std::string_view path) {
   }
   auto text = quillmere::platform::read_whole_file(path);
   if (!text) return CommandReply::failure(std::move(text.error()));
-  std::string answer;
-  try {
-    json::append_string(answer, *text);
-  } catch (const std::bad_alloc&) {
-    return CommandReply::failure(quillmere::platform::out_of_memory_error());
-  }
-  return CommandReply::success(std::move(answer));
+  return CommandReply::success_text(std::move(*text));
 }
 
 }  // namespace quillmere_lib::commands

@@ -31,7 +31,7 @@ std::string reply_envelope(const CommandReply& reply) {
   std::string out;
   if (reply.ok) {
     out = R"({"ok":true,"value":)";
-    out += reply.body.empty() ? std::string(json::kNull) : reply.body;
+    out += reply.json_value();
   } else {
     out = R"({"ok":false,"error":)";
     json::append_string(out, reply.body);
@@ -39,6 +39,8 @@ std::string reply_envelope(const CommandReply& reply) {
   out += '}';
   return valid_utf8(std::move(out));
 }
+
+std::string reply_text(std::string text) { return valid_utf8(std::move(text)); }
 
 std::string event_script(std::string_view name, std::string_view payload_json,
                          std::span<const std::int64_t> handlers) {

@@ -22,9 +22,13 @@ struct BridgeCall {
 // taken as sent, whatever its type; absent or null, it is an empty object.
 std::optional<BridgeCall> parse_bridge_call(std::string_view json_text);
 
-// {"ok":true,"value":<body>} or {"ok":false,"error":"<message>"}; always valid
-// UTF-8 so that the page can take it as a string.
+// {"ok":true,"value":<value as JSON>} or {"ok":false,"error":"<message>"};
+// always valid UTF-8 so that the page can take it as a string.
 std::string reply_envelope(const CommandReply& reply);
+
+// The value of a text answer as the page gets it: `text` itself when it is
+// valid UTF-8, otherwise with each ill-formed sequence replaced by U+FFFD.
+std::string reply_text(std::string text);
 
 // Runs the page's event entry point with the name, the payload JSON and the
 // page's numbers of the handlers it goes to.

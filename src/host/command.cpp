@@ -1,6 +1,13 @@
 #include "host/command.h"
 
+#include "host/json_text.h"
+
 namespace quillmere::host {
+
+std::string CommandReply::json_value() const {
+  if (is_text) return json::string(body);
+  return body.empty() ? std::string(json::kNull) : body;
+}
 
 ReplyHandle::ReplyHandle(Sink sink) : sink_(std::move(sink)) {}
 

@@ -10,15 +10,22 @@
 
 namespace quillmere::host {
 
-// Success carries JSON text (already written, see json_text.h); failure carries
-// the message string the page's promise is rejected with.
+// Success carries JSON text (already written, see json_text.h), or, for an
+// answer that is one string, that string itself (`is_text`): a document's text
+// then reaches the page without being written as JSON and read back. Failure
+// carries the message string the page's promise is rejected with.
 struct CommandReply {
   bool ok = true;
   std::string body;
+  bool is_text = false;
 
   static CommandReply success(std::string json_text) { return {true, std::move(json_text)}; }
+  static CommandReply success_text(std::string text) { return {true, std::move(text), true}; }
   static CommandReply failure(std::string message) { return {false, std::move(message)}; }
   static CommandReply failure(Error error) { return failure(std::move(error.text)); }
+
+  // The success value as JSON text, whichever form it is held in.
+  [[nodiscard]] std::string json_value() const;
 };
 
 // Answers one call exactly once. Move-only; may be used from any thread: the

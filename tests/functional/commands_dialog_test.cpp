@@ -23,7 +23,7 @@ constexpr const char* kStartCall = R"js(
   const key = arguments[0];
   window.__replies[key] = null;
   window.webkit.messageHandlers.quillmere.postMessage({ name: arguments[1], args: arguments[2] })
-    .then((text) => { window.__replies[key] = text; },
+    .then((reply) => { window.__replies[key] = typeof reply === 'string' ? reply : JSON.stringify(reply); },
           (error) => { window.__replies[key] = 'posting failed: ' + error; });
   return true;
 )js";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/utf8.h"
 #include "support/page_events.h"
 #include "support/quillmere_instance.h"
 #include "support/x11_errors.h"
@@ -19,7 +20,8 @@ using namespace std::chrono_literals;
 constexpr const char* kCall = R"js(
   const done = arguments[arguments.length - 1];
   window.webkit.messageHandlers.quillmere.postMessage({ name: arguments[0], args: arguments[1] })
-    .then((text) => done(text), (error) => done('posting failed: ' + error));
+    .then((reply) => done(typeof reply === 'string' ? reply : JSON.stringify(reply)),
+          (error) => done('posting failed: ' + error));
 )js";
 
 std::string shows(const std::string& text) {
@@ -93,6 +95,43 @@ TEST_F(CommandsEndToEnd, StartupFileLaterLaunchAndWatchedChanges) {
   EXPECT_TRUE(page->wait_until(
       seen("file-association-open", (elsewhere / "sub" / "near.md").string()), 10s));
   EXPECT_TRUE(page->wait_until(shows("Beside the later launch"), 10s));
+
+  page.reset();
+  EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
+}
+
+// A document's text reaches the page as a string of its own, not as JSON: each
+// kind of character that a JSON or script text, or the bridge's own framing,
+// would have to treat specially must come through as it is on disk.
+TEST_F(CommandsEndToEnd, ADocumentsTextReachesThePageUnchanged) {
+  const std::string text = std::string("\n{\"id\":1,\"kind\":\"error\"}\n") +  // a framing head
+                           "quote \" backslash \\ \\u0041 \\n escapes as text\n" +
+                           "\xE2\x80\xA8 line and \xE2\x80\xA9 paragraph separators\n" +
+                           std::string("NUL \0 controls \x01\x1F\x7F\n", 19) +
+                           "astral \xF0\x9F\x98\x80 \xF0\x9D\x90\x80 BOM \xEF\xBB\xBF\n" +
+                           "</script><!-- ${x} `y`\r\n";
+  const auto doc = docs_ / "awkward.md";
+  std::ofstream(doc, std::ios::binary) << text;
+
+  QuillmereInstance app(home_, {.snap = ""});
+  ASSERT_TRUE(app.wait_for_window(30s)) << app.log();
+  auto page = app.drive();
+  ASSERT_TRUE(page->wait_until("return document.readyState === 'complete'", 20s));
+  // Compared in the page, where the string is what the reader gets.
+  const auto seen = page->execute_async(R"js(
+    const [path, expected, done] = arguments;
+    window.webkit.messageHandlers.quillmere.postMessage({ name: 'read_file', args: { path } })
+      .then((reply) => {
+        const value = typeof reply === 'string' ? JSON.parse(reply).value : reply.value;
+        let at = 0;
+        while (at < expected.length && value[at] === expected[at]) ++at;
+        done({ same: value === expected, length: value.length, firstDifference: at });
+      }, (error) => done({ error: String(error) }));
+  )js",
+                                        {doc.string(), text});
+  const auto units = quillmere::platform::utf8_to_utf16(text).size();
+  EXPECT_EQ(seen, (nlohmann::json{{"same", true}, {"length", units}, {"firstDifference", units}}))
+      << seen;
 
   page.reset();
   EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();

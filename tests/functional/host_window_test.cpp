@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* kCall = R"(
   const [message, done] = arguments;
-  window.webkit.messageHandlers.quillmere.postMessage(message).then(done, e => done("rejected: " + e));
+  window.webkit.messageHandlers.quillmere.postMessage(message).then(
+    reply => done(typeof reply === "string" ? reply : JSON.stringify(reply)), e => done("rejected: " + e));
 )";
 
 class HostWindow : public ::testing::Test {

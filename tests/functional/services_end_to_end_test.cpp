@@ -27,7 +27,8 @@ std::string read_all(const std::filesystem::path& path) {
 constexpr const char* kCall = R"js(
   var done = arguments[arguments.length - 1];
   window.webkit.messageHandlers.quillmere.postMessage({ name: arguments[0], args: arguments[1] })
-    .then(function (text) { done(text); }, function (error) { done('posting failed: ' + error); });
+    .then(function (reply) { done(typeof reply === 'string' ? reply : JSON.stringify(reply)); },
+          function (error) { done('posting failed: ' + error); });
 )js";
 
 TEST(ServicesEndToEnd, StoreOpenerAndShellInTheRunningProgram) {

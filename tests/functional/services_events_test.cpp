@@ -29,7 +29,8 @@ constexpr const char* kRecordScripts = R"js(
 constexpr const char* kCall = R"js(
   const done = arguments[arguments.length - 1];
   window.webkit.messageHandlers.quillmere.postMessage({ name: arguments[0], args: arguments[1] })
-    .then((text) => done(JSON.parse(text)), (error) => done({ ok: false, error: String(error) }));
+    .then((reply) => done(typeof reply === 'string' ? JSON.parse(reply) : reply),
+          (error) => done({ ok: false, error: String(error) }));
 )js";
 
 std::string shows(const std::string& text) {

@@ -55,7 +55,7 @@ TEST(CommandArgument, OtherMembersChangeNothing) {
   quillmere_test::FakeApp app;
   const auto reply = run("read_file", app, {{"path", file}, {"encoding", "latin1"}});
   EXPECT_TRUE(reply.ok);
-  EXPECT_EQ(reply.body, "\"# A\"");
+  EXPECT_EQ(reply.json_value(), "\"# A\"");
 }
 
 TEST(CommandArgument, BadWatchArgumentsKeepTheCurrentWatch) {

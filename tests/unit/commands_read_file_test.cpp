@@ -38,7 +38,7 @@ TEST(ReadFile, AnswersTheBytesUnchanged) {
     const auto path = folder.write("f" + std::to_string(n++) + ".txt", c.bytes);
     const auto reply = read_file(path);
     EXPECT_TRUE(reply.ok) << c.what << ": " << reply.body;
-    EXPECT_EQ(reply.body, c.json) << c.what;
+    EXPECT_EQ(reply.json_value(), c.json) << c.what;
   }
 }
 
@@ -129,7 +129,7 @@ TEST(ReadFile, NetworkPathsOnlyWhenTheUserGaveThem) {
   quillmere::host::grant_user_path("/" + local);
   const auto granted = read_file("/" + local);
   EXPECT_TRUE(granted.ok) << granted.body;
-  EXPECT_EQ(granted.body, "\"shared\"");
+  EXPECT_EQ(granted.json_value(), "\"shared\"");
   EXPECT_TRUE(read_file(local).ok) << "a local path needs no grant";
 }
 
@@ -140,7 +140,7 @@ TEST(ReadFile, RelativePathAgainstTheCurrentFolder) {
   std::filesystem::current_path(folder.path());
   const auto reply = read_file("rel.md");
   std::filesystem::current_path(before);
-  EXPECT_EQ(reply.body, "\"relative\"");
+  EXPECT_EQ(reply.json_value(), "\"relative\"");
 }
 
 TEST(ReadFile, FilesThatReportNoSizeAreReadToTheEnd) {
@@ -158,10 +158,11 @@ TEST(ReadFile, LargeFileWhole) {
   const auto path = folder.write("big.md", text);
   const auto reply = read_file(path);
   ASSERT_TRUE(reply.ok);
-  // One backslash-n per line on top of the bytes and the two quotes.
-  EXPECT_EQ(reply.body.size(), text.size() + 200000 + 2);
-  EXPECT_TRUE(reply.body.ends_with("line 199999 \xC3\xA9\\n\""))
-      << reply.body.substr(reply.body.size() - 20);
+  EXPECT_EQ(reply.body, text);
+  // As JSON: one backslash-n per line on top of the bytes and the two quotes.
+  const auto json = reply.json_value();
+  EXPECT_EQ(json.size(), text.size() + 200000 + 2);
+  EXPECT_TRUE(json.ends_with("line 199999 \xC3\xA9\\n\"")) << json.substr(json.size() - 20);
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ describe('invoke', () => {
     }
   });
 
+  it('takes a text answer as the envelope object, its value unparsed', async () => {
+    const text = '{"ok":false} \\u0041 "quoted"\n';
+    setTransport(async () => ({ ok: true, value: text }));
+    await expect(invoke('read_file', { path: 'a.md' })).resolves.toBe(text);
+  });
+
   it.each([
     ['a failure reply', async () => '{"ok":false,"error":"No such file"}', 'No such file'],
     ['a rejected post', async () => Promise.reject(new Error('gone')), 'gone'],

@@ -12,9 +12,10 @@ function messageOf(error: unknown): string {
   return String(error);
 }
 
+// The envelope comes as JSON text, or, for an answer that is one text (a document), as the
+// object itself so that the text is never parsed again.
 function parseReply(reply: unknown): ReplyEnvelope {
-  const text = typeof reply === 'string' ? reply : JSON.stringify(reply);
-  const parsed: unknown = JSON.parse(text);
+  const parsed: unknown = typeof reply === 'string' ? JSON.parse(reply) : reply;
   if (
     parsed === null ||
     typeof parsed !== 'object' ||

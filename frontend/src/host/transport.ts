@@ -6,7 +6,7 @@ export interface BridgeMessage {
   args: Record<string, unknown>;
 }
 
-/** Sends one message and resolves with the native side's reply text. */
+/** Sends one message and resolves with the native side's reply: the envelope's JSON text or the envelope object. */
 export type Transport = (message: BridgeMessage) => Promise<unknown>;
 
 interface MessageHandler {

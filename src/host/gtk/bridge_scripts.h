@@ -15,7 +15,8 @@ inline constexpr const char* kBridgeWorld = "quillmere-bridge";
 std::string_view bridge_relay_script();
 
 // Runs in the page's own world: window.webkit.messageHandlers.quillmere with
-// the handler's postMessage (a promise of the answer text), made of those events.
+// the handler's postMessage, made of those events: a promise of the answer's
+// envelope, as JSON text, or for a text answer as the object {ok: true, value}.
 std::string_view bridge_page_script();
 
 }  // namespace quillmere::host::gtk

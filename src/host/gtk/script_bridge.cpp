@@ -28,9 +28,29 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
   webkit_user_script_unref(script);
 }
 
-void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const CommandReply& answer) {
-  const std::string envelope = reply_envelope(answer);
-  JSCValue* value = jsc_value_new_string(context, envelope.c_str());
+JSCValue* reply_value(JSCContext* context, CommandReply answer) {
+  if (!answer.ok || !answer.is_text) {
+    const std::string envelope = reply_envelope(answer);
+    return jsc_value_new_string(context, envelope.c_str());
+  }
+  // A text answer (a whole document) goes as the envelope object itself, its
+  // value made straight from the bytes: written as JSON here and parsed again
+  // by the page, the text would cost far more than its read.
+  const std::string text = reply_text(std::move(answer.body));
+  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  JSCValue* ok = jsc_value_new_boolean(context, TRUE);
+  JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
+  jsc_value_object_set_property(envelope, "ok", ok);
+  jsc_value_object_set_property(envelope, "value", value);
+  g_object_unref(ok);
+  g_object_unref(value);
+  return envelope;
+}
+
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply answer) {
+  JSCValue* value = reply_value(context, std::move(answer));
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
 }
@@ -95,8 +115,8 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
   MainThreadQueue* queue = &self->queue_;
   request.reply = ReplyHandle([queue, reply, context](CommandReply answer) {
     // Settled on the main thread, behind anything sent before it.
-    const bool queued = queue->push([reply, context, answer = std::move(answer)] {
-      send_reply(reply, context, answer);
+    const bool queued = queue->push([reply, context, answer = std::move(answer)]() mutable {
+      send_reply(reply, context, std::move(answer));
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });

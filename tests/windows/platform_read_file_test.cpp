@@ -106,8 +106,8 @@ TEST_CASE(read_refuses_network_paths_the_user_did_not_give) {
   const std::string long_form = "\\\\?\\" + folder.text(L"doc.md");
   CHECK_EQ(read_file(long_form).body, refused);
   quillmere::host::grant_user_path(long_form);
-  CHECK_EQ(read_file(long_form).body, std::string("\"mine\""));
-  CHECK_EQ(read_file(folder.text(L"doc.md")).body, std::string("\"mine\""));
+  CHECK_EQ(read_file(long_form).json_value(), std::string("\"mine\""));
+  CHECK_EQ(read_file(folder.text(L"doc.md")).json_value(), std::string("\"mine\""));
 }
 
 TEST_CASE(read_shares_with_writers_but_not_with_exclusive_holders) {
@@ -120,7 +120,7 @@ TEST_CASE(read_shares_with_writers_but_not_with_exclusive_holders) {
   REQUIRE(writer != INVALID_HANDLE_VALUE);
   const auto while_written = quillmere_lib::commands::read_file(folder.text(L"doc.md"));
   CHECK(while_written.ok);
-  CHECK_EQ(while_written.body, std::string("\"shared \xE2\x9C\x93\""));
+  CHECK_EQ(while_written.json_value(), std::string("\"shared \xE2\x9C\x93\""));
   ::CloseHandle(writer);
 
   HANDLE exclusive =

@@ -74,7 +74,7 @@ async function showDocument(headings: Heading[], html = htmlOf(headings)) {
           path: '/notes/a.md',
           name: 'a.md',
           rawMarkdown: '',
-          renderedHTML: html,
+          renderedParts: [html],
           headings,
         },
       ],

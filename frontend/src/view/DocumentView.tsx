@@ -11,35 +11,42 @@ import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
 import { useTabScrollPositions } from './tabScrollPositions';
 import { openDocumentAt, showPendingFragment } from './documentFragment';
 import { announceDocumentContent } from './documentContent';
+import { PartedContent } from './partedContent';
 import RenderFailure from './RenderFailure';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
 
 export default function DocumentView() {
-  const renderedHTML = useAppStore((state) => selectActiveTab(state).renderedHTML);
+  const renderedParts = useAppStore((state) => selectActiveTab(state).renderedParts);
   const renderFailure = useAppStore((state) => selectActiveTab(state).renderFailure);
   const searchQuery = useAppStore((state) => state.searchQuery);
   const currentMatch = useAppStore((state) => state.currentMatch);
   const theme = useAppStore((state) => state.theme);
   const matchCase = useSearchOptions((state) => state.matchCase);
   const contentRef = useRef<HTMLDivElement>(null);
+  const partedRef = useRef<PartedContent | null>(null);
   const previousCountRef = useRef<number | null>(null);
   const passRef = useRef<DiagramPass | null>(null);
   const themeRef = useRef(theme);
   themeRef.current = theme;
   const drawnThemeRef = useRef(theme);
+  const currentMatchRef = useRef(currentMatch);
+  currentMatchRef.current = currentMatch;
   const { cancelRestore } = useTabScrollPositions(contentRef);
 
-  const marking = useMemo(
-    () => markSearchMatches(renderedHTML, searchQuery, currentMatch, { matchCase }),
-    [renderedHTML, searchQuery, currentMatch, matchCase],
-  );
-  // The UI library sets the HTML anew for every new property object, even with the same text,
-  // which would throw away drawn diagrams and converted images: keep one per text.
-  const innerHTML = useMemo(() => ({ __html: marking.displayHTML }), [marking.displayHTML]);
+  // Without a query the parts are shown as they are; with one, the marks are woven into the
+  // whole HTML, whose numbering runs through the document.
+  const marking = useMemo(() => {
+    if (searchQuery === '') return { displayParts: renderedParts, matchCount: 0 };
+    const marked = markSearchMatches(renderedParts.join(''), searchQuery, currentMatch, {
+      matchCase,
+    });
+    return { displayParts: [marked.displayHTML], matchCount: marked.matchCount };
+  }, [renderedParts, searchQuery, currentMatch, matchCase]);
 
-  // The work on the live content, after each replacement and before the first paint, so that
-  // no image asks for its unconverted source.
+  // Before the first paint: the first screen goes in at once, the rest over the next frames.
+  // Images are pointed at their files before they go in, so that none asks for its
+  // unconverted source; the rest works on the live content.
   useLayoutEffect(() => {
     const content = contentRef.current;
     if (content === null) return;
@@ -47,25 +54,29 @@ export default function DocumentView() {
       previousCountRef.current = marking.matchCount;
       syncSearchMatches(marking.matchCount);
     }
-    resolveLocalImages(content, activeDocumentPath(), convertFileSrc);
-    drawnThemeRef.current = themeRef.current;
-    passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
-    // A link such as "other.md#part" asked for a place in this document.
-    if (showPendingFragment(activeDocumentPath(), content.childElementCount > 0)) cancelRestore();
-  }, [innerHTML, marking.matchCount, cancelRestore]);
+    partedRef.current ??= new PartedContent(content);
+    const path = activeDocumentPath();
+    let announced = false;
+    partedRef.current.show(marking.displayParts, {
+      prepare: (fragment) => resolveLocalImages(fragment, path, convertFileSrc),
+      inserted: (done) => {
+        // The sidebar observes the headings of the first screen, and all of them at the end.
+        if (!announced || done) announceDocumentContent(content);
+        announced = true;
+        // A link such as "other.md#part" asked for a place in this document: shown as soon
+        // as its target is in, dropped once everything is and it is not.
+        if (showPendingFragment(path, done && content.childElementCount > 0)) cancelRestore();
+        if (!done) return;
+        drawnThemeRef.current = themeRef.current;
+        passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
+        // The current match decides where the view goes, not a tab's earlier offset.
+        if (currentMatchRef.current >= 1) cancelRestore();
+        scrollToCurrentMatch(content, currentMatchRef.current);
+      },
+    });
+  }, [marking, cancelRestore]);
 
-  // The heading elements are new after each replacement; the sidebar observes them anew once
-  // it hears of it.
-  useLayoutEffect(() => announceDocumentContent(contentRef.current), [innerHTML]);
   useLayoutEffect(() => () => announceDocumentContent(null), []);
-
-  useEffect(() => {
-    const content = contentRef.current;
-    if (content === null) return;
-    // The current match decides where the view goes, not a tab's earlier offset.
-    if (currentMatch >= 1) cancelRestore();
-    scrollToCurrentMatch(content, currentMatch);
-  }, [innerHTML, currentMatch, cancelRestore]);
 
   // A theme change alone keeps the content and draws diagrams and charts again.
   useEffect(() => {
@@ -87,6 +98,8 @@ export default function DocumentView() {
     content.addEventListener('click', onClick);
     return () => {
       content.removeEventListener('click', onClick);
+      partedRef.current?.stop();
+      partedRef.current = null;
       passRef.current?.cancel();
       passRef.current = null;
     };
@@ -95,7 +108,7 @@ export default function DocumentView() {
   return (
     <div className="p-8 max-w-4xl mx-auto pb-32">
       {renderFailure !== undefined && <RenderFailure message={renderFailure} />}
-      <div ref={contentRef} className="markdown-body" dangerouslySetInnerHTML={innerHTML} />
+      <div ref={contentRef} className="markdown-body" />
     </div>
   );
 }

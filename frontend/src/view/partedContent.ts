@@ -1,9 +1,11 @@
 // Fills the document container from the HTML's parts (whole top-level fragments, joined
 // without a separator): a new result replaces only the parts that differ from those shown, and
-// puts them in a bounded amount per frame, so that no single insertion stalls the page.
+// parses them a bounded amount per frame, so that no single frame stalls the page.
 
 /** Most HTML put in per frame: parsing it stays within a few milliseconds. */
 export const FRAME_CHARACTERS = 48 * 1024;
+/** Most HTML put in by one insertion, whose style and layout the page does in one go. */
+export const INSERTION_CHARACTERS = 512 * 1024;
 /** Time per frame after which the insertion waits for the next one. */
 export const FRAME_MILLISECONDS = 8;
 
@@ -84,31 +86,50 @@ export class PartedContent {
     const coming = parts.slice(prefix, parts.length - suffix);
     let next = 0;
     let at = prefix;
+    // Parsed parts wait here, still inert, and go in together: each insertion costs the page
+    // a layout of the whole container, so they go in once they are as much as is in already
+    // (a few insertions in all, each of a bounded size), and the first frame's share at once.
+    let batch = inert.createDocumentFragment();
+    let batched: ShownPart[] = [];
+    let waiting = 0;
+    let inserted = [...kept, ...after].reduce((total, part) => total + part.html.length, 0);
+    const flush = () => {
+      // Found by count: a drawing may have taken the place of the node after.
+      const before = this.root.childNodes[sum(this.shown.slice(0, at))] ?? null;
+      this.root.insertBefore(batch, before);
+      this.shown.splice(at, 0, ...batched);
+      at += batched.length;
+      inserted += waiting;
+      batch = inert.createDocumentFragment();
+      batched = [];
+      waiting = 0;
+    };
     const step = () => {
       this.frame = null;
       const began = this.frames.now();
       let characters = 0;
       // Always at least one part, however large, so that the insertion ends.
-      // Found by count each frame: a drawing may have taken the place of the node after.
-      const before = this.root.childNodes[sum(this.shown.slice(0, at))] ?? null;
       do {
         const html = coming[next++];
         inert.body.innerHTML = html;
         parsed.selectNodeContents(inert.body);
         const fragment = parsed.extractContents();
         hooks.prepare(fragment);
-        const nodes = fragment.childNodes.length;
-        this.root.insertBefore(fragment, before);
-        this.shown.splice(at++, 0, { html, nodes });
+        batched.push({ html, nodes: fragment.childNodes.length });
+        batch.append(fragment);
         characters += html.length;
       } while (
         next < coming.length &&
         characters + coming[next].length <= FRAME_CHARACTERS &&
         this.frames.now() - began < FRAME_MILLISECONDS
       );
+      waiting += characters;
       const done = next === coming.length;
       if (!done) this.frame = this.frames.request(step);
-      hooks.inserted(done);
+      if (done || waiting >= Math.min(inserted, INSERTION_CHARACTERS)) {
+        flush();
+        hooks.inserted(done);
+      }
     };
     if (coming.length === 0) {
       hooks.inserted(true);

@@ -53,6 +53,10 @@ export class SearchHighlights {
   private readonly observer: MutationObserver;
   private pending: MutationRecord[] = [];
   private segments: Segment[] = [];
+  /** The segments holding marks, in document order. */
+  private marked: Segment[] = [];
+  /** The segments with matches, drawings included, in document order. */
+  private matched: Segment[] = [];
   /** The segment of each indexed text node, drawing and piece. */
   private owner = new WeakMap<Node, Segment>();
   private joined: { text: string; offsets: number[] } | null = null;
@@ -70,13 +74,29 @@ export class SearchHighlights {
 
   /** Marks every match of the state's query in root's text; returns the match count. */
   update(state: SearchState): number {
-    this.absorbChanges();
+    const changed = this.absorbChanges();
     const searchChanged =
       state.query !== this.state.query || state.matchCase !== this.state.matchCase;
+    const previous = this.state.currentMatch;
+    const previousSearch = this.state;
     this.state = { ...state };
-    if (searchChanged) this.searchAll();
-    else this.searchNew();
-    this.apply();
+    if (!changed && !searchChanged) {
+      for (const match of [previous, state.currentMatch]) {
+        const segment = this.segmentOf(match);
+        if (segment !== null) this.restyle(segment, segment.first);
+      }
+      return this.count;
+    }
+    if (!changed && narrows(previousSearch, state)) {
+      // Only text that matched the shorter query can match the longer one.
+      const visit = this.matched;
+      for (const segment of visit) segment.next = this.matchesIn(textOf(segment));
+      this.apply(visit);
+    } else {
+      if (searchChanged) this.searchAll();
+      else this.searchNew();
+      this.apply(this.segments);
+    }
     this.observer.takeRecords();
     return this.count;
   }
@@ -86,7 +106,7 @@ export class SearchHighlights {
   contentChanged(): number {
     if (!this.absorbChanges()) return this.count;
     this.searchNew();
-    this.apply();
+    this.apply(this.segments);
     this.observer.takeRecords();
     return this.count;
   }
@@ -154,20 +174,42 @@ export class SearchHighlights {
 
   /** The new segments of a subtree, in document order; indexed ones are left out. */
   private scan(top: Node): Segment[] {
+    if (this.owner.has(top)) return [];
+    if (top.nodeType === Node.TEXT_NODE) return [this.textSegment(top as Text)];
+    if (top.nodeType !== Node.ELEMENT_NODE) return [];
+    const element = top as Element;
+    const source = drawnSource(element);
+    if (source !== null) return [this.index(newSegment(null, element, source), element)];
+    // Only text nodes are visited, which keeps the walk over a whole document short; the few
+    // drawings are merged in at their places.
+    const drawings = [...element.querySelectorAll(DRAWN)];
     const run: Segment[] = [];
-    forEachNode(top, (node) => {
-      if (this.owner.has(node)) return false;
-      if (node.nodeType === Node.TEXT_NODE) {
-        run.push(this.index(newSegment(node as Text, null, null), node));
-        return false;
+    const walker = element.ownerDocument.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    let d = 0;
+    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+      let inside = false;
+      while (d < drawings.length) {
+        const position = drawings[d].compareDocumentPosition(node);
+        if ((position & Node.DOCUMENT_POSITION_CONTAINED_BY) !== 0) inside = true;
+        else if ((position & Node.DOCUMENT_POSITION_FOLLOWING) !== 0) {
+          this.addDrawing(run, drawings[d++]);
+          continue;
+        }
+        break;
       }
-      if (node.nodeType !== Node.ELEMENT_NODE) return false;
-      const source = drawnSource(node as Element);
-      if (source === null) return true;
-      run.push(this.index(newSegment(null, node as Element, source), node));
-      return false;
-    });
+      if (!inside && !this.owner.has(node)) run.push(this.textSegment(node as Text));
+    }
+    while (d < drawings.length) this.addDrawing(run, drawings[d++]);
     return run;
+  }
+
+  private textSegment(text: Text): Segment {
+    return this.index(newSegment(text, null, null), text);
+  }
+
+  private addDrawing(run: Segment[], drawing: Element): void {
+    if (this.owner.has(drawing)) return;
+    run.push(this.index(newSegment(null, drawing, drawnSource(drawing) ?? ''), drawing));
   }
 
   private index(segment: Segment, node: Node): Segment {
@@ -208,7 +250,8 @@ export class SearchHighlights {
       return;
     }
     const joined = (this.joined ??= joinTexts(this.segments));
-    const found: number[][] = [];
+    const segments = this.segments;
+    for (const segment of segments) segment.next = NO_MATCHES;
     const pattern = this.pattern();
     const { offsets } = joined;
     let k = 0;
@@ -216,9 +259,10 @@ export class SearchHighlights {
     while ((match = pattern.exec(joined.text)) !== null) {
       const at = match.index;
       while (offsets[k + 1] <= at) k++;
-      (found[k] ??= []).push(at - offsets[k]);
+      const segment = segments[k];
+      if (segment.next === NO_MATCHES) segment.next = [at - offsets[k]];
+      else (segment.next as number[]).push(at - offsets[k]);
     }
-    this.segments.forEach((segment, i) => (segment.next = found[i] ?? NO_MATCHES));
   }
 
   /** Finds the matches of the segments not searched yet. */
@@ -242,12 +286,34 @@ export class SearchHighlights {
   }
 
   /** Shows the matches found, numbering them in document order. */
-  private apply(): void {
+  /** The marked segment that holds match `n`, if any. */
+  private segmentOf(n: number): Segment | null {
+    const marked = this.marked;
+    let low = 0;
+    let high = marked.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (marked[middle].first + marked[middle].marks.length <= n) low = middle + 1;
+      else high = middle;
+    }
+    const segment = marked[low];
+    return segment !== undefined && segment.first <= n ? segment : null;
+  }
+
+  /** Shows the matches found, numbering them in document order. Segments left out of `visit`
+   *  are those without matches before and after. */
+  private apply(visit: readonly Segment[]): void {
     const length = this.state.query.length;
+    const marked: Segment[] = [];
+    const matched: Segment[] = [];
     let n = 1;
-    for (const segment of this.segments) {
+    for (const segment of visit) {
       const starts = segment.next ?? segment.starts ?? NO_MATCHES;
       segment.next = null;
+      if (starts.length === 0 && (segment.starts === null || segment.starts.length === 0)) {
+        segment.starts = starts;
+        continue;
+      }
       if (segment.original !== null) {
         if (
           !sameStarts(segment.starts, starts) ||
@@ -258,13 +324,17 @@ export class SearchHighlights {
           renumber(segment, n);
         }
         this.restyle(segment, n);
+        if (segment.marks.length > 0) marked.push(segment);
       }
+      if (starts.length > 0) matched.push(segment);
       segment.starts = starts;
       segment.length = length;
       segment.first = n;
       n += starts.length;
     }
     this.count = n - 1;
+    this.marked = marked;
+    this.matched = matched;
   }
 
   private rebuild(
@@ -332,6 +402,15 @@ export class SearchHighlights {
     if (current >= 0) segment.marks[current].setAttribute('style', CURRENT_STYLE);
     segment.current = current;
   }
+}
+
+/** Whether every match of `next` lies in text that holds a match of `previous`. */
+function narrows(previous: SearchState, next: SearchState): boolean {
+  return (
+    previous.query !== '' &&
+    next.query.startsWith(previous.query) &&
+    previous.matchCase === next.matchCase
+  );
 }
 
 function newSegment(original: Text | null, drawing: Element | null, text: string | null): Segment {
@@ -407,6 +486,7 @@ function forEachNode(top: Node, visit: (node: Node) => boolean): void {
 // The blocks that the diagram and chart drawing puts in place of a source block, and the
 // source each keeps: drawings in an attribute, error blocks after their "Source:" line.
 const ERROR_SOURCE = '\n\nSource:\n';
+const DRAWN = '[data-mermaid-rendered], [data-vega-rendered]';
 
 function drawnSource(element: Element): string | null {
   const diagram = element.hasAttribute('data-mermaid-rendered');

@@ -1,8 +1,8 @@
-import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
 import { selectActiveTab, useAppStore } from '../store';
 import { convertFileSrc, open as openWithShell } from '../host';
 import { loadFile } from '../documents';
-import { markSearchMatches } from './searchMarking';
+import { SearchHighlights } from './searchHighlights';
 import { useSearchOptions } from './searchOptions';
 import { scrollToCurrentMatch, syncSearchMatches } from './searchBookkeeping';
 import { handleLinkClick } from './linkClicks';
@@ -25,6 +25,7 @@ export default function DocumentView() {
   const matchCase = useSearchOptions((state) => state.matchCase);
   const contentRef = useRef<HTMLDivElement>(null);
   const partedRef = useRef<PartedContent | null>(null);
+  const highlightsRef = useRef<SearchHighlights | null>(null);
   const previousCountRef = useRef<number | null>(null);
   const passRef = useRef<DiagramPass | null>(null);
   const themeRef = useRef(theme);
@@ -34,15 +35,20 @@ export default function DocumentView() {
   currentMatchRef.current = currentMatch;
   const { cancelRestore } = useTabScrollPositions(contentRef);
 
-  // Without a query the parts are shown as they are; with one, the marks are woven into the
-  // whole HTML, whose numbering runs through the document.
-  const marking = useMemo(() => {
-    if (searchQuery === '') return { displayParts: renderedParts, matchCount: 0 };
-    const marked = markSearchMatches(renderedParts.join(''), searchQuery, currentMatch, {
-      matchCase,
-    });
-    return { displayParts: [marked.displayHTML], matchCount: marked.matchCount };
-  }, [renderedParts, searchQuery, currentMatch, matchCase]);
+  const searchRef = useRef({ query: searchQuery, matchCase, currentMatch });
+  searchRef.current = { query: searchQuery, matchCase, currentMatch };
+
+  // The search marks live in the content: new content is marked as it goes in, and a new
+  // query or current match changes only the marks it concerns.
+  const highlightsOf = useCallback((content: HTMLElement) => {
+    highlightsRef.current ??= new SearchHighlights(content);
+    return highlightsRef.current;
+  }, []);
+  const reportCount = useCallback((count: number) => {
+    if (previousCountRef.current === count) return;
+    previousCountRef.current = count;
+    syncSearchMatches(count);
+  }, []);
 
   // Before the first paint: the first screen goes in at once, the rest over the next frames.
   // Images are pointed at their files before they go in, so that none asks for its
@@ -50,16 +56,14 @@ export default function DocumentView() {
   useLayoutEffect(() => {
     const content = contentRef.current;
     if (content === null) return;
-    if (previousCountRef.current !== marking.matchCount) {
-      previousCountRef.current = marking.matchCount;
-      syncSearchMatches(marking.matchCount);
-    }
+    const highlights = highlightsOf(content);
     partedRef.current ??= new PartedContent(content);
     const path = activeDocumentPath();
     let announced = false;
-    partedRef.current.show(marking.displayParts, {
+    partedRef.current.show(renderedParts, {
       prepare: (fragment) => resolveLocalImages(fragment, path, convertFileSrc),
       inserted: (done) => {
+        reportCount(highlights.contentChanged());
         // The sidebar observes the headings of the first screen, and all of them at the end.
         if (!announced || done) announceDocumentContent(content);
         announced = true;
@@ -74,7 +78,16 @@ export default function DocumentView() {
         scrollToCurrentMatch(content, currentMatchRef.current);
       },
     });
-  }, [marking, cancelRestore]);
+  }, [renderedParts, cancelRestore, highlightsOf, reportCount]);
+
+  useLayoutEffect(() => {
+    const content = contentRef.current;
+    if (content === null) return;
+    reportCount(highlightsOf(content).update(searchRef.current));
+    // The current match decides where the view goes, not a tab's earlier offset.
+    if (currentMatch >= 1) cancelRestore();
+    scrollToCurrentMatch(content, currentMatch);
+  }, [searchQuery, matchCase, currentMatch, cancelRestore, highlightsOf, reportCount]);
 
   useLayoutEffect(() => () => announceDocumentContent(null), []);
 
@@ -100,6 +113,7 @@ export default function DocumentView() {
       content.removeEventListener('click', onClick);
       partedRef.current?.stop();
       partedRef.current = null;
+      highlightsRef.current = null;
       passRef.current?.cancel();
       passRef.current = null;
     };

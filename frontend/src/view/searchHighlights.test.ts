@@ -93,16 +93,20 @@ describe('SearchHighlights', () => {
 
   it.each(['cat', 'a c', '&', '<', 'café', 'é'])(
     'marks as the string marking does while %j is typed, toggled and stepped through',
-    (query) => {
+    async (query) => {
       for (const [name, html] of fixtures) {
         const root = container(html);
         const highlights = new SearchHighlights(root);
+        // Counts are whole once the index is.
+        await highlights.settled();
         for (const step of session(query)) {
           const count = highlights.update(step);
+          await highlights.settled();
           const want = expected(html, step);
           expect({ name, step, html: root.innerHTML, count }).toEqual({ name, step, ...want });
         }
         highlights.clear();
+        await highlights.settled();
         expect(root.innerHTML).toBe(expected(html, state('')).html);
         root.remove();
       }
@@ -137,15 +141,18 @@ describe('SearchHighlights', () => {
         wrapper.append(block('<p>cat</p>'), root.ownerDocument.createTextNode('cat'));
       },
     ],
-  ])('after %s shows what marking the new content gives', (_, change) => {
+  ])('after %s shows what marking the new content gives', async (_, change) => {
     for (const current of [1, 3, 6]) {
       const root = container(BLOCKS);
       const copy = container(BLOCKS);
       const highlights = new SearchHighlights(root);
       highlights.update(state('cat', current));
+      await highlights.settled();
       change(root);
       change(copy);
-      const count = highlights.contentChanged();
+      highlights.contentChanged();
+      // The count is whole once the new content is indexed.
+      const count = await highlights.settled();
       expect({ html: root.innerHTML, count }).toEqual(
         expected(copy.innerHTML, state('cat', current)),
       );
@@ -153,25 +160,29 @@ describe('SearchHighlights', () => {
       expect(highlights.update(state('ca', current))).toBe(
         expected(copy.innerHTML, state('ca')).count,
       );
+      await highlights.settled();
       expect(root.innerHTML).toBe(expected(copy.innerHTML, state('ca', current)).html);
       root.remove();
       copy.remove();
     }
   });
 
-  it('takes changes made before a keystroke into that keystroke', () => {
+  it('takes changes made before a keystroke into that keystroke', async () => {
     const root = container('<p>cat</p>');
     const highlights = new SearchHighlights(root);
     highlights.update(state('cat'));
+    await highlights.settled();
     root.append(block('<p>a cat</p>'));
     expect(highlights.update(state('cat', 2))).toBe(2);
+    await highlights.settled();
     expect(root.innerHTML).toBe(expected('<p>cat</p><p>a cat</p>', state('cat', 2)).html);
   });
 
-  it('restyles the two marks concerned when only the current match moves', () => {
+  it('restyles the two marks concerned when only the current match moves', async () => {
     const root = container(BLOCKS);
     const highlights = new SearchHighlights(root);
     highlights.update(state('cat', 2));
+    await highlights.settled();
     const marks = [...root.querySelectorAll('mark')];
     const styles = marks.map((mark) => mark.getAttribute('style'));
     highlights.update(state('cat', 4));
@@ -180,33 +191,38 @@ describe('SearchHighlights', () => {
     expect(changed.map((mark) => mark.dataset.search)).toEqual(['2', '4']);
   });
 
-  it('leaves the nodes of unchanged text alone, renumbering marks after a change in place', () => {
+  it('leaves the nodes of unchanged text alone, renumbering marks after a change in place', async () => {
     const root = container(BLOCKS);
     const highlights = new SearchHighlights(root);
     const [, , third, fourth] = root.children;
     const fourthText = fourth.firstChild;
     highlights.update(state('three'));
+    await highlights.settled();
     // Only the third block's text matched.
     expect(fourth.firstChild).toBe(fourthText);
     expect(root.children[1].childNodes.length).toBe(1);
 
     highlights.update(state('cat'));
+    await highlights.settled();
     const lastMark = root.children[4].querySelector('mark');
     const thirdMark = third.querySelector('mark');
     root.children[1].replaceWith(block('<p>cat cat cat</p>'));
     highlights.contentChanged();
+    await highlights.settled();
     expect(fourth.firstChild).toBe(fourthText);
     expect(third.querySelector('mark')).toBe(thirdMark);
     expect(root.children[4].querySelector('mark')).toBe(lastMark);
     expect(lastMark?.dataset.search).toBe('6');
   });
 
-  it('clear merges the text back into the nodes it started as', () => {
+  it('clear merges the text back into the nodes it started as', async () => {
     const root = container('<p>a cat and a cat</p>');
     const text = root.firstChild?.firstChild;
     const highlights = new SearchHighlights(root);
     highlights.update(state('cat'));
+    await highlights.settled();
     highlights.clear();
+    await highlights.settled();
     expect(root.firstChild?.childNodes.length).toBe(1);
     expect(root.firstChild?.firstChild).toBe(text);
     expect(highlights.contentChanged()).toBe(0);
@@ -241,15 +257,17 @@ describe('SearchHighlights', () => {
           `<pre class="vega-error" data-vega-rendered="1">Vega render error:\ncat\n\nSource:\n${SOURCE}</pre>`,
         ),
       ],
-    ])('count the source matches of %s without marking anything in it', (_, drawing) => {
+    ])('count the source matches of %s without marking anything in it', async (_, drawing) => {
       const root = container(HTML);
       const highlights = new SearchHighlights(root);
+      await highlights.settled();
       expect(highlights.update(state('cat', 4))).toBe(4);
       // The drawing pass reads the source as the document has it.
       expect(root.querySelector('code')?.textContent).toBe(SOURCE);
 
       root.querySelector('pre')?.replaceWith(drawing());
       expect(highlights.contentChanged()).toBe(4);
+      await highlights.settled();
       const shown = () =>
         [...root.querySelectorAll('mark')].map((mark) => [
           mark.dataset.search,
@@ -262,6 +280,7 @@ describe('SearchHighlights', () => {
       // Content drawn into it later is not searched either.
       root.children[1].append(block('<span>cat</span>'));
       expect(highlights.update(state('cat', 2))).toBe(4);
+      await highlights.settled();
       expect(shown()).toEqual([
         ['1', 'rgb(251, 191, 36)'],
         ['4', 'rgb(251, 191, 36)'],
@@ -272,6 +291,7 @@ describe('SearchHighlights', () => {
         block(`<pre><code class="language-mermaid">${SOURCE}</code></pre>`),
       );
       expect(highlights.contentChanged()).toBe(4);
+      await highlights.settled();
       expect(root.innerHTML).toBe(expected(HTML, state('cat', 2)).html);
     });
   });

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderMarkdown } from '../pipeline';
 import { markSearchMatches } from './searchMarking';
 import { SearchHighlights, type SearchState } from './searchHighlights';
@@ -19,6 +19,12 @@ function container(html: string): HTMLDivElement {
   root.innerHTML = html;
   document.body.append(root);
   return root;
+}
+
+function block(html: string): DocumentFragment {
+  const template = document.createElement('template');
+  template.innerHTML = html;
+  return template.content;
 }
 
 const state = (query: string, currentMatch = 1, matchCase = false): SearchState => ({
@@ -85,7 +91,25 @@ const HTML_FIXTURES: [string, string][] = [
   ],
 ];
 
-describe('SearchHighlights', () => {
+/** A clock that is past every deadline when asked, so that each call and slice does the least
+ *  it may and the rest waits for later slices. */
+function cutEverySliceShort(): void {
+  let now = 0;
+  vi.spyOn(performance, 'now').mockImplementation(() => (now += 1000));
+}
+
+// Everything runs with the real clock and again with every slice cut short, which puts most of
+// the work in later slices.
+describe.each([
+  ['', false],
+  [' with every slice cut short', true],
+])('SearchHighlights%s', (_, hasty) => {
+  beforeEach(() => {
+    if (hasty) cutEverySliceShort();
+  });
+  afterEach(() => {
+    vi.restoreAllMocks();
+  });
   let fixtures: [string, string][];
   beforeAll(async () => {
     fixtures = [...HTML_FIXTURES, ['the pipeline', (await renderMarkdown(MARKDOWN)).html]];
@@ -116,11 +140,6 @@ describe('SearchHighlights', () => {
   // Each change is done on the marked container and on an unmarked copy; marking the copy
   // from scratch is what the container must show.
   const BLOCKS = '<p>one cat</p><p>two cat cat</p><p>three cat</p><p>four</p><p>five cat</p>';
-  const block = (html: string) => {
-    const template = document.createElement('template');
-    template.innerHTML = html;
-    return template.content;
-  };
   it.each<[string, (root: HTMLElement) => void]>([
     ['a middle block replaced', (root) => root.children[1].replaceWith(block('<p>cat</p>'))],
     [
@@ -294,5 +313,81 @@ describe('SearchHighlights', () => {
       await highlights.settled();
       expect(root.innerHTML).toBe(expected(HTML, state('cat', 2)).html);
     });
+  });
+});
+
+describe('SearchHighlights in slices', () => {
+  beforeEach(cutEverySliceShort);
+  afterEach(() => {
+    vi.restoreAllMocks();
+  });
+  const PARAGRAPHS = '<p>cat dog cat</p>'.repeat(200);
+  const markAt = (root: HTMLElement, n: number) => {
+    const mark = root.querySelector<HTMLElement>(`mark[data-search="${n}"]`);
+    return mark && [mark.textContent, mark.style.backgroundColor];
+  };
+
+  it.each<[string, SearchState, SearchState]>([
+    ['another query', state('cat', 1), state('dog', 2)],
+    ['the same query, another current match', state('cat', 1), state('cat', 399)],
+    ['an emptied field', state('cat', 3), state('')],
+    ['Match Case turned on', state('CAT', 1), state('CAT', 1, true)],
+  ])('a state of %s taking over unfinished work leaves only its own marks', async (_, a, b) => {
+    const root = container(PARAGRAPHS);
+    const highlights = new SearchHighlights(root);
+    // Before the index is built, as well as after.
+    for (const built of [false, true]) {
+      if (built) await highlights.settled();
+      highlights.update(a);
+      // The first state is still being put in.
+      expect(root.querySelectorAll('mark').length).toBeLessThan(400);
+      highlights.update(b);
+      const count = await highlights.settled();
+      expect({ html: root.innerHTML, count }).toEqual(expected(PARAGRAPHS, b));
+      highlights.clear();
+      await highlights.settled();
+    }
+    root.remove();
+  });
+
+  it('has the current match marked, and no older mark of its number, when update returns', async () => {
+    const root = container(PARAGRAPHS);
+    const highlights = new SearchHighlights(root);
+    await highlights.settled();
+    const CURRENT = 'rgb(249, 115, 22)';
+    highlights.update(state('cat', 1));
+    expect(markAt(root, 1)).toEqual(['cat', CURRENT]);
+    // The 'cat' marks numbered 150 and 399 stand before the 'dog' marks that take the numbers.
+    await highlights.settled();
+    highlights.update(state('dog', 150));
+    expect(markAt(root, 150)).toEqual(['dog', CURRENT]);
+    expect(root.querySelector(`mark[data-search="150"]`)?.parentElement).toBe(root.children[149]);
+    // Stepped before the marks are all in, and again after.
+    highlights.update(state('dog', 7));
+    expect(markAt(root, 7)).toEqual(['dog', CURRENT]);
+    await highlights.settled();
+    expect(root.querySelectorAll('mark[style*="#f97316"]').length).toBe(1);
+    highlights.update(state('dog', 200));
+    expect(markAt(root, 200)).toEqual(['dog', CURRENT]);
+    expect(root.querySelectorAll('mark[style*="#f97316"]').length).toBe(1);
+    root.remove();
+  });
+
+  it('follows content changes made while marks are going in', async () => {
+    const root = container(PARAGRAPHS);
+    const copy = container(PARAGRAPHS);
+    const highlights = new SearchHighlights(root);
+    await highlights.settled();
+    highlights.update(state('cat', 5));
+    for (const target of [root, copy]) {
+      target.children[3].replaceWith(block('<p>cat cat cat</p>'));
+      target.children[150].remove();
+      target.append(block('<p>dog cat</p>'));
+    }
+    highlights.contentChanged();
+    const count = await highlights.settled();
+    expect({ html: root.innerHTML, count }).toEqual(expected(copy.innerHTML, state('cat', 5)));
+    root.remove();
+    copy.remove();
   });
 });

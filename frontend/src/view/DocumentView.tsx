@@ -49,6 +49,15 @@ export default function DocumentView() {
     previousCountRef.current = count;
     syncSearchMatches(count);
   }, []);
+  // The count a call returns can grow while the index is still being built in slices: the
+  // final one comes once the marks are in, unless the view went meanwhile.
+  const reportSettled = useCallback(
+    (highlights: SearchHighlights) =>
+      void highlights.settled().then((count) => {
+        if (highlightsRef.current === highlights) reportCount(count);
+      }),
+    [reportCount],
+  );
 
   // Before the first paint: the first screen goes in at once, the rest over the next frames.
   // Images are pointed at their files before they go in, so that none asks for its
@@ -64,6 +73,7 @@ export default function DocumentView() {
       prepare: (fragment) => resolveLocalImages(fragment, path, convertFileSrc),
       inserted: (done) => {
         reportCount(highlights.contentChanged());
+        reportSettled(highlights);
         // The sidebar observes the headings of the first screen, and all of them at the end.
         if (!announced || done) announceDocumentContent(content);
         announced = true;
@@ -78,16 +88,26 @@ export default function DocumentView() {
         scrollToCurrentMatch(content, currentMatchRef.current);
       },
     });
-  }, [renderedParts, cancelRestore, highlightsOf, reportCount]);
+  }, [renderedParts, cancelRestore, highlightsOf, reportCount, reportSettled]);
 
   useLayoutEffect(() => {
     const content = contentRef.current;
     if (content === null) return;
-    reportCount(highlightsOf(content).update(searchRef.current));
+    const highlights = highlightsOf(content);
+    reportCount(highlights.update(searchRef.current));
+    reportSettled(highlights);
     // The current match decides where the view goes, not a tab's earlier offset.
     if (currentMatch >= 1) cancelRestore();
     scrollToCurrentMatch(content, currentMatch);
-  }, [searchQuery, matchCase, currentMatch, cancelRestore, highlightsOf, reportCount]);
+  }, [
+    searchQuery,
+    matchCase,
+    currentMatch,
+    cancelRestore,
+    highlightsOf,
+    reportCount,
+    reportSettled,
+  ]);
 
   useLayoutEffect(() => () => announceDocumentContent(null), []);
 
@@ -113,6 +133,7 @@ export default function DocumentView() {
       content.removeEventListener('click', onClick);
       partedRef.current?.stop();
       partedRef.current = null;
+      highlightsRef.current?.dispose();
       highlightsRef.current = null;
       passRef.current?.cancel();
       passRef.current = null;

@@ -49,7 +49,7 @@ export default function DocumentView() {
     previousCountRef.current = count;
     syncSearchMatches(count);
   }, []);
-  // The count a call returns can grow while the index is still being built in slices: the
+  // The count a call returns can still rise while the index is built in slices: the
   // final one comes once the marks are in, unless the view went meanwhile.
   const reportSettled = useCallback(
     (highlights: SearchHighlights) =>

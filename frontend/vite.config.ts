@@ -48,6 +48,9 @@ function workerEntries(): Plugin {
   };
 }
 
+// Every module of src/pipeline/ but the worker's entry, which starts serving when loaded.
+const PIPELINE_MODULE = /[\\/]src[\\/]pipeline[\\/](?!pipelineWorker\.ts$)[^\\/]+\.ts$/;
+
 export default defineConfig({
   // The page is served from quillmere://app/, so every asset is referenced by an absolute path.
   base: '/',
@@ -61,6 +64,11 @@ export default defineConfig({
     // The web view is a current engine; no legacy transforms needed.
     target: 'es2022',
     chunkSizeWarningLimit: 4096,
+    rollupOptions: {
+      // The pipeline's modules build their processors at load, which looks like a side effect:
+      // said to be none, the page's bundle leaves out what only the workers use.
+      treeshake: { moduleSideEffects: (id: string) => !PIPELINE_MODULE.test(id) },
+    },
   },
   // The Markdown pipeline runs in module workers, each bundled as a chunk of its own.
   worker: {

@@ -134,7 +134,7 @@ describe('search', () => {
 });
 
 describe('document content', () => {
-  it('is replaced only when the shown HTML changes', async () => {
+  it('is kept when only the layout or the search changes', async () => {
     const { page } = await openMain();
     const tag = () =>
       page.evaluate(() => document.querySelector('.markdown-body h1').dataset.probe);
@@ -144,8 +144,10 @@ describe('document content', () => {
     await page.keyboard.press('Control+Shift+T');
     await page.keyboard.press('Control+f');
     assert.equal(await tag(), 'kept');
-    await page.keyboard.type('x');
-    assert.equal(await tag(), undefined);
+    // The marks go into the elements shown, not into new ones.
+    await page.keyboard.type('uns');
+    await page.waitForSelector('.markdown-body h1 mark');
+    assert.equal(await tag(), 'kept');
   });
 
   it('shows list markers by depth, numbers, and task items without a bullet', async () => {

@@ -240,9 +240,11 @@ describe('diagrams and charts in the real window', () => {
   it('fetches no diagram or chart module for a document without such blocks', async () => {
     await open('plain.md', 'Plain');
     await sleep(1000);
-    const scripts = requests().filter((url) => url.endsWith('.js'));
-    assert.equal(scripts.length, 1, scripts.join('\n'));
+    // The page's entry, and the Markdown pipeline's workers (one module for all of them).
+    const scripts = [...new Set(requests().filter((url) => url.endsWith('.js')))].sort();
+    assert.equal(scripts.length, 2, scripts.join('\n'));
     assert.match(scripts[0], /^quillmere:\/\/app\/assets\/index-[\w-]{8}\.js$/);
+    assert.match(scripts[1], /^quillmere:\/\/app\/assets\/pipelineWorker-[\w-]{8}\.js$/);
     assert.equal(
       await app.execute(() => document.querySelectorAll('link[rel=modulepreload]').length),
       0,

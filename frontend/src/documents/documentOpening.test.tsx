@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createRoot, type Root } from 'react-dom/client';
-import { installFakeNative, type FakeNative } from '../testing';
+import { installFakeNative, installMarkdownRenderer, type FakeNative } from '../testing';
 import { initialAppFields, useAppStore } from '../store';
 import AppRoot from '../AppRoot';
 import { loadFile } from './loadFile';
@@ -14,6 +14,7 @@ let fake: FakeNative;
 let files: Record<string, string>;
 let root: Root | null = null;
 let initialFile: string | null;
+let uninstallRenderer = () => {};
 
 const emit = (name: string, payload: unknown) => fake.emit(name, payload);
 
@@ -50,6 +51,7 @@ const state = () => useAppStore.getState();
 const activeTab = () => state().tabs.find((tab) => tab.id === state().activeTabId);
 
 beforeEach(async () => {
+  uninstallRenderer = installMarkdownRenderer();
   useAppStore.setState({ ...initialAppFields, tabs: [], recentFiles: [] });
   files = { '/d/a.md': '# A', '/d/b.md': '# B', '/d/c.md': '# C', '/d/notes.txt': 'plain' };
   initialFile = null;
@@ -83,6 +85,7 @@ afterEach(() => {
   root?.unmount();
   root = null;
   fake.restore();
+  uninstallRenderer();
   vi.restoreAllMocks();
 });
 

@@ -4,3 +4,8 @@ export { isMarkdownPath } from './isMarkdownPath';
 export { useMarkdownRenderer } from './useMarkdownRenderer';
 export { failureMessage } from './failureMessage';
 export { useOpenFailure } from './openFailure';
+export {
+  startMarkdownRenderer,
+  setMarkdownRenderer,
+  type MarkdownRenderer,
+} from './markdownRenderer';

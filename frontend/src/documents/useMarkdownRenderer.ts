@@ -1,7 +1,8 @@
 import { useEffect, useRef } from 'react';
-import { renderMarkdown, type RenderedDocument } from '../pipeline';
+import type { RenderedParts } from '../pipeline';
 import { selectActiveTab, useAppStore } from '../store';
 import { failureMessage } from './failureMessage';
+import { forgetDocument, markdownRenderer } from './markdownRenderer';
 
 /** Renders the active document's text into the active tab whenever the text or the tab changes. */
 export function useMarkdownRenderer(): void {
@@ -23,23 +24,46 @@ export function useMarkdownRenderer(): void {
         if (run !== renderSequence.current) return;
         useAppStore.getState().updateActiveTab({ renderFailure: failureMessage(error) });
       };
-      let rendering: Promise<RenderedDocument>;
+      // The leading part is worth showing only in place of nothing: over the tab's earlier
+      // HTML it would cut the document short and lose the reader's place.
+      const showsNothing = selectActiveTab(useAppStore.getState()).renderedParts.length === 0;
+      const onFirstScreen = ({ parts, headings }: RenderedParts) => {
+        if (run !== renderSequence.current) return;
+        useAppStore.getState().updateActiveTab({ renderedParts: parts, headings });
+      };
+      let rendering: Promise<RenderedParts | null>;
       try {
-        rendering = renderMarkdown(rawMarkdown);
+        rendering = markdownRenderer().render(rawMarkdown, {
+          documentKey: activeTabId ?? '',
+          onFirstScreen: showsNothing ? onFirstScreen : undefined,
+        });
       } catch (error) {
         failed(error);
         return;
       }
-      rendering.then(({ html, headings }) => {
-        if (run !== renderSequence.current) return;
-        useAppStore
-          .getState()
-          .updateActiveTab({ renderedHTML: html, headings, renderFailure: undefined });
+      rendering.then((result) => {
+        if (result === null || run !== renderSequence.current) return;
+        useAppStore.getState().updateActiveTab({
+          renderedParts: result.parts,
+          headings: result.headings,
+          renderFailure: undefined,
+        });
       }, failed);
     } else if (activeTabId !== null) {
       useAppStore
         .getState()
-        .updateActiveTab({ renderedHTML: '', headings: [], renderFailure: undefined });
+        .updateActiveTab({ renderedParts: [], headings: [], renderFailure: undefined });
     }
   }, [rawMarkdown, activeTabId]);
+
+  // What the workers keep for a tab goes with the tab.
+  useEffect(() => {
+    let open = new Set(useAppStore.getState().tabs.map((tab) => tab.id));
+    return useAppStore.subscribe((state, before) => {
+      if (state.tabs === before.tabs) return;
+      const now = new Set(state.tabs.map((tab) => tab.id));
+      for (const id of open) if (!now.has(id)) forgetDocument(id);
+      open = now;
+    });
+  }, []);
 }

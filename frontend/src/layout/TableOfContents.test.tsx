@@ -74,7 +74,7 @@ async function showDocument(headings: Heading[], html = htmlOf(headings)) {
           path: '/notes/a.md',
           name: 'a.md',
           rawMarkdown: '',
-          renderedHTML: html,
+          renderedParts: [html],
           headings,
         },
       ],
@@ -218,8 +218,9 @@ describe('the scroll-spy', () => {
     await showDocument(THREE);
     const before = current();
     const oldBeta = before.observed[1];
-    await act(async () => useAppStore.setState({ searchQuery: 'text' }));
-    expect(host.querySelector('mark')).not.toBeNull();
+    // A new result for the same headings: the view puts the changed HTML in anew.
+    await showDocument(THREE, `${htmlOf(THREE)}\n<p>more</p>`);
+    expect(host.querySelector('.markdown-body')?.lastElementChild?.textContent).toBe('more');
     expect(before.disconnected).toBe(true);
     const after = current();
     expect(after.observed[1].id).toBe('beta');
@@ -230,7 +231,7 @@ describe('the scroll-spy', () => {
   it('ignores a batch that an old observer delivers after it was disconnected', async () => {
     await showDocument(THREE);
     const old = current();
-    await act(async () => useAppStore.setState({ searchQuery: 'text' }));
+    await showDocument(THREE, `${htmlOf(THREE)}\n<p>more</p>`);
     await act(async () => old.report({ gamma: true }));
     expect(highlighted()).toEqual([]);
     // Its set went with it: the new observer's batch decides on its own.

@@ -2,8 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { BlockCache } from './blockCache';
 import { splitBlocks } from './blockSplitter';
 import { PoolRunner } from './blockRunner';
-import { DocumentRenderer, type RenderedDocument } from './documentRenderer';
-import { renderMarkdown } from './renderMarkdown';
+import { DocumentRenderer } from './documentRenderer';
+import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
 
 // Every possible cut taken: each paragraph below is a block of its own.
 const EVERY_CUT = { min: 0, max: 0 };
@@ -19,7 +19,7 @@ async function wholeText(text: string): Promise<RenderedDocument> {
 /** Renders `text` and checks it against the whole-text run; gives the blocks processed. */
 async function processedFor(target: DocumentRenderer, text: string, key = 'doc') {
   const result = await target.render(text, { documentKey: key });
-  expect(result).toEqual(await wholeText(text));
+  expect({ html: result.html, headings: result.headings }).toEqual(await wholeText(text));
   return target.stats.processed;
 }
 
@@ -128,7 +128,7 @@ describe('the first screen', { timeout: 60_000 }, () => {
         doneThen = done;
       },
     });
-    expect(result).toEqual(await wholeText(document));
+    expect({ html: result.html, headings: result.headings }).toEqual(await wholeText(document));
     expect(first).toBeDefined();
     expect(result.html.startsWith(first!.html)).toBe(true);
     expect(first!.html.length).toBeLessThan(result.html.length / 4);

@@ -67,15 +67,21 @@ export class DocumentPass {
     places.placeholders ??= findPlaceholders(block.html);
     // A last block made with the footnote section also holds other blocks' placeholders.
     const of = (serial: number) => (serial === block.serial ? values : this.valuesOf(serial));
-    this.parts.push(this.filled(block.html, places.placeholders, of));
+    // Each part after the first takes the line break that joins it to the one before, so
+    // every part is whole top-level nodes and the parts joined are the document's HTML.
+    const html = this.filled(block.html, places.placeholders, of);
+    this.parts.push(this.parts.length === 0 ? html : `\n${html}`);
   }
 
-  /** The HTML of the blocks taken so far, and the footnote section after them when given. */
-  html(footnoteSection = ''): string {
-    const body = this.parts.join('\n');
-    if (footnoteSection === '') return body;
+  /**
+   * The HTML of the blocks taken so far, one part per block, and the footnote section after
+   * them when given; joined without a separator they are the document's HTML.
+   */
+  htmlParts(footnoteSection = ''): string[] {
+    if (footnoteSection === '') return [...this.parts];
     const placeholders = findPlaceholders(footnoteSection);
-    return `${body}\n${this.filled(footnoteSection, placeholders, (serial) => this.valuesOf(serial))}`;
+    const section = this.filled(footnoteSection, placeholders, (serial) => this.valuesOf(serial));
+    return [...this.parts, `\n${section}`];
   }
 
   private filled(

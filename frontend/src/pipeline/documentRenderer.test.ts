@@ -1,10 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import commonmark from 'commonmark-spec';
+import { fromHtml } from 'hast-util-from-html';
+import { toHtml } from 'hast-util-to-html';
 import { BlockCache } from './blockCache';
 import { splitBlocks } from './blockSplitter';
 import { PoolRunner } from './blockRunner';
 import { DocumentRenderer, type RenderedDocument } from './documentRenderer';
-import { renderMarkdown } from './renderMarkdown';
+import { renderMarkdown, type RenderedDocument as WholeText } from './renderMarkdown';
 import {
   benchmarkDocuments,
   combinedExamples,
@@ -15,9 +17,9 @@ import {
   type CorpusDocument,
 } from './markdownCorpus';
 
-const wholeTextRuns = new Map<string, RenderedDocument>();
+const wholeTextRuns = new Map<string, WholeText>();
 
-async function wholeText(text: string): Promise<RenderedDocument> {
+async function wholeText(text: string): Promise<WholeText> {
   let run = wholeTextRuns.get(text);
   if (run === undefined) {
     run = await renderMarkdown(text);
@@ -50,6 +52,17 @@ async function expectSameAsWholeText(renderer: DocumentRenderer, text: string, k
   // Compared as text first, so that a difference shows where it is.
   expect(actual.html).toBe(expected.html);
   expect(actual.headings).toEqual(expected.headings);
+  expectWholeFragments(actual);
+}
+
+/**
+ * The parts are the HTML cut between top-level nodes: joined they are the HTML, and each one
+ * parsed on its own gives the nodes it gives within the whole (the view inserts them so).
+ */
+function expectWholeFragments({ html, parts }: RenderedDocument) {
+  expect(parts.join('')).toBe(html);
+  const parsed = (fragment: string) => toHtml(fromHtml(fragment, { fragment: true }));
+  expect(parts.map(parsed).join('')).toBe(parsed(html));
 }
 
 const examples = specExamples();

@@ -34,6 +34,11 @@ import { scanLabels } from './referenceLabels';
 export interface RenderedDocument {
   html: string;
   headings: Heading[];
+  /**
+   * The HTML in whole top-level fragments, one per block and one for the footnote section
+   * (one in all when the whole text was processed at once); `parts.join('')` is `html`.
+   */
+  parts: string[];
 }
 
 export { Superseded, type BlockRunner, type RenderSignal };
@@ -104,7 +109,8 @@ function joined(starts: number[], cuts: number[], widths: Map<number, number>): 
 }
 
 async function wholeText(text: string): Promise<RenderedDocument> {
-  return renderMarkdown(text);
+  const { html, headings } = await renderMarkdown(text);
+  return { html, headings, parts: html === '' ? [] : [html] };
 }
 
 export class DocumentRenderer {
@@ -373,5 +379,6 @@ function assemble(
   }
   if (section.last !== undefined)
     pass.add({ serial: section.last.serial, ...section.last.outcome });
-  return { html: pass.html(section.html), headings: pass.headings };
+  const parts = pass.htmlParts(section.html);
+  return { html: parts.join(''), headings: pass.headings, parts };
 }

@@ -7,4 +7,5 @@ export { isAllowedUrl } from './urlPolicy';
 export { createPipelinePool, pipelinePoolSize } from './workerPool';
 export type { PipelinePool, PipelinePoolOptions, RenderRequestOptions } from './workerPool';
 export type { RenderedDocument as BlockRenderedDocument } from './documentRenderer';
+export type { RenderedParts } from './pipelineProtocol';
 export { DocumentRenderer } from './documentRenderer';

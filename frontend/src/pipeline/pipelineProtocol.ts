@@ -21,11 +21,18 @@ export type PipelineRequest =
   /** A port to a helper worker that serves blocks. */
   | { type: 'helper'; port: MessagePort };
 
+/** A document's HTML as the page receives it: whole top-level parts, joined without a separator. */
+export interface RenderedParts {
+  parts: string[];
+  headings: Heading[];
+}
+
 export type PipelineReply =
-  | { type: 'firstScreen'; id: number; html: string; headings: Heading[] }
-  | { type: 'rendered'; id: number; html: string; headings: Heading[] }
+  | ({ type: 'firstScreen'; id: number } & RenderedParts)
+  | ({ type: 'rendered'; id: number } & RenderedParts)
   | { type: 'dropped'; id: number }
-  | { type: 'failed'; id: number; message: string };
+  /** The failure as the page shows and logs it: its name and message, and its stack. */
+  | { type: 'failed'; id: number; name: string; message: string; stack: string };
 
 export interface ServeRequest {
   type: 'serve';
@@ -39,6 +46,14 @@ export type HelperReply =
   | { type: 'processed'; task: number; outcome: BlockOutcome }
   | { type: 'read'; task: number; definitions: BlockDefinitions }
   | { type: 'failed'; task: number; message: string };
+
+/** The name, message and stack of a failure, for an error made again on the page. */
+export function failureOf(error: unknown): { name: string; message: string; stack: string } {
+  if (error instanceof Error) {
+    return { name: error.name, message: error.message, stack: error.stack ?? '' };
+  }
+  return { name: 'Error', message: String(error), stack: '' };
+}
 
 export function messageOf(error: unknown): string {
   return error instanceof Error ? (error.stack ?? error.message) : String(error);

@@ -4,6 +4,7 @@ import { blockDefinitions, processBlock } from './blockProcessor';
 import { PoolRunner, Superseded } from './blockRunner';
 import { DocumentRenderer } from './documentRenderer';
 import {
+  failureOf,
   messageOf,
   type HelperReply,
   type HelperRequest,
@@ -54,16 +55,19 @@ export function serveRenders(scope: MessageEndpoint): void {
       .render(request.text, {
         documentKey: request.documentKey,
         signal,
-        onFirstScreen: (part) => reply({ type: 'firstScreen', id, ...part }),
+        // The parts alone cross to the page: the joined HTML would be a second copy.
+        onFirstScreen: ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings }),
       })
       .then(
-        (result) =>
-          reply(signal.aborted ? { type: 'dropped', id } : { type: 'rendered', id, ...result }),
+        ({ parts, headings }) =>
+          reply(
+            signal.aborted ? { type: 'dropped', id } : { type: 'rendered', id, parts, headings },
+          ),
         (error: unknown) =>
           reply(
             error instanceof Superseded
               ? { type: 'dropped', id }
-              : { type: 'failed', id, message: messageOf(error) },
+              : { type: 'failed', id, ...failureOf(error) },
           ),
       )
       .finally(() => {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { RenderedDocument } from './documentRenderer';
-import { renderMarkdown } from './renderMarkdown';
+import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
+import type { RenderedParts } from './pipelineProtocol';
 import { stressDocuments } from './markdownCorpus';
 import { servePipelineWorker } from './pipelineService';
 import {
@@ -36,6 +36,11 @@ async function wholeText(text: string): Promise<RenderedDocument> {
   return renderMarkdown(text);
 }
 
+/** What the page receives, as the HTML it stands for. */
+function joined(result: RenderedParts | null): RenderedDocument | null {
+  return result === null ? null : { html: result.parts.join(''), headings: result.headings };
+}
+
 const pools: PipelinePool[] = [];
 function pool(size: number) {
   const created = createPipelinePool({ size, createWorker: inThreadWorker });
@@ -56,9 +61,10 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     '%s: the same as the whole text, from the coordinator and its helpers',
     async (_, text) => {
       const workers = pool(3);
-      expect(await workers.render(text, { documentKey: 'doc' })).toEqual(await wholeText(text));
+      const expected = await wholeText(text);
+      expect(joined(await workers.render(text, { documentKey: 'doc' }))).toEqual(expected);
       // Again from the coordinator's cache.
-      expect(await workers.render(text, { documentKey: 'doc' })).toEqual(await wholeText(text));
+      expect(joined(await workers.render(text, { documentKey: 'doc' }))).toEqual(expected);
     },
   );
 
@@ -66,11 +72,12 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     const text = documents[0].text.repeat(3);
     const seen: string[] = [];
     const result = await pool(2).render(text, {
-      onFirstScreen: (part) => seen.push(part.html),
+      onFirstScreen: (part) => seen.push(part.parts.join('')),
     });
     expect(seen).toHaveLength(1);
-    expect(result?.html.startsWith(seen[0])).toBe(true);
-    expect(seen[0].length).toBeLessThan(result!.html.length);
+    const html = result!.parts.join('');
+    expect(html.startsWith(seen[0])).toBe(true);
+    expect(seen[0].length).toBeLessThan(html.length);
   });
 
   it('drops a render that a later one makes moot', async () => {
@@ -80,7 +87,7 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
       workers.render(documents[2].text),
     ]);
     expect(earlier).toBeNull();
-    expect(later).toEqual(await wholeText(documents[2].text));
+    expect(joined(later)).toEqual(await wholeText(documents[2].text));
   });
 
   it('settles renders still running with null when disposed', async () => {
@@ -100,6 +107,28 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     const running = workers.render(documents[0].text);
     failing!.onerror!(new Event('error') as ErrorEvent);
     await expect(running).rejects.toThrow('the Markdown pipeline worker failed');
+  });
+
+  it('rejects with the failure as the worker had it, message apart from stack', async () => {
+    const coordinator: PipelineWorker = {
+      onmessage: null,
+      onerror: null,
+      terminate() {},
+      postMessage(message) {
+        const { type, id } = message as { type: string; id: number };
+        if (type !== 'render') return;
+        const failure = { name: 'RangeError', message: 'Maximum call stack size exceeded' };
+        const reply = { type: 'failed', id, ...failure, stack: 'RangeError: at parse' };
+        queueMicrotask(() => coordinator.onmessage?.({ data: reply } as MessageEvent));
+      },
+    };
+    const workers = createPipelinePool({ size: 1, createWorker: () => coordinator });
+    const error = await workers.render('>'.repeat(10)).catch((failure: unknown) => failure);
+    expect(error).toBeInstanceOf(Error);
+    expect(error).toMatchObject({
+      name: 'RangeError',
+      message: 'Maximum call stack size exceeded',
+    });
   });
 });
 

@@ -1,7 +1,11 @@
 // The page's side of the pipeline workers: it starts them, wires the helpers to the
 // coordinator, and turns render requests into promises. It does no Markdown work itself.
-import type { RenderedDocument } from './documentRenderer';
-import type { MessageEndpoint, PipelineReply, PipelineRequest } from './pipelineProtocol';
+import type {
+  MessageEndpoint,
+  PipelineReply,
+  PipelineRequest,
+  RenderedParts,
+} from './pipelineProtocol';
 
 export interface PipelineWorker extends MessageEndpoint {
   onerror: ((event: ErrorEvent) => void) | null;
@@ -12,7 +16,7 @@ export interface RenderRequestOptions {
   /** Names the document for the workers' block cache (a tab id or a path). */
   documentKey?: string;
   /** Called with the finished leading part of the document, before the whole one. */
-  onFirstScreen?: (part: RenderedDocument) => void;
+  onFirstScreen?: (part: RenderedParts) => void;
 }
 
 export interface PipelinePool {
@@ -20,7 +24,7 @@ export interface PipelinePool {
    * Renders the text in the workers. Resolves with null when a later render made this one
    * moot before it was done; rejects when processing failed.
    */
-  render(text: string, options?: RenderRequestOptions): Promise<RenderedDocument | null>;
+  render(text: string, options?: RenderRequestOptions): Promise<RenderedParts | null>;
   /** Lets the workers drop what they keep for the document. */
   forget(documentKey: string): void;
   /** Stops the workers; renders still running resolve with null. */
@@ -49,10 +53,18 @@ function moduleWorker(): PipelineWorker {
   });
 }
 
+/** The worker's failure made again, so that the page shows its message as it stands. */
+function failure(reply: { name: string; message: string; stack: string }): Error {
+  const error = new Error(reply.message);
+  error.name = reply.name;
+  if (reply.stack !== '') error.stack = reply.stack;
+  return error;
+}
+
 interface Waiting {
-  resolve(result: RenderedDocument | null): void;
+  resolve(result: RenderedParts | null): void;
   reject(error: Error): void;
-  onFirstScreen?: (part: RenderedDocument) => void;
+  onFirstScreen?: (part: RenderedParts) => void;
 }
 
 export function createPipelinePool(options: PipelinePoolOptions = {}): PipelinePool {
@@ -74,13 +86,14 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     const request = waiting.get(reply.id);
     if (request === undefined) return;
     if (reply.type === 'firstScreen') {
-      request.onFirstScreen?.({ html: reply.html, headings: reply.headings });
+      request.onFirstScreen?.({ parts: reply.parts, headings: reply.headings });
       return;
     }
     waiting.delete(reply.id);
-    if (reply.type === 'rendered') request.resolve({ html: reply.html, headings: reply.headings });
+    if (reply.type === 'rendered')
+      request.resolve({ parts: reply.parts, headings: reply.headings });
     else if (reply.type === 'dropped') request.resolve(null);
-    else request.reject(new Error(reply.message));
+    else request.reject(failure(reply));
   };
   const failAll = () => {
     for (const request of waiting.values()) {

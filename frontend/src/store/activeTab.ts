@@ -6,7 +6,7 @@ type TabsAndActive = Pick<AppFields, 'tabs' | 'activeTabId'>;
 const NO_TAB: TabProjection = Object.freeze({
   currentFile: null,
   rawMarkdown: '',
-  renderedHTML: '',
+  renderedParts: Object.freeze([]),
   headings: Object.freeze([]),
 });
 
@@ -18,7 +18,7 @@ function projectTab(tab: Tab): TabProjection {
   return {
     currentFile: tab.path,
     rawMarkdown: tab.rawMarkdown,
-    renderedHTML: tab.renderedHTML,
+    renderedParts: tab.renderedParts,
     headings: tab.headings,
     renderFailure: tab.renderFailure,
   };

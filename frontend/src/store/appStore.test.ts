@@ -52,10 +52,10 @@ describe('addTab', () => {
     const a = active();
     expect(s.tabs.map((t) => t.path)).toEqual(['/a.md', '/b.md']);
     expect(s.activeTabId).toBe(id);
-    expect([a.currentFile, a.rawMarkdown, a.renderedHTML, a.headings]).toEqual([
+    expect([a.currentFile, a.rawMarkdown, a.renderedParts, a.headings]).toEqual([
       '/b.md',
       '# B',
-      '',
+      [],
       [],
     ]);
   });
@@ -80,17 +80,17 @@ describe('closeTab', () => {
   it('closing the only tab leaves the empty projection', () => {
     const [id] = openTabs('/a.md');
     store().updateActiveTab({
-      renderedHTML: '<p>x</p>',
+      renderedParts: ['<p>x</p>'],
       headings: [{ level: 1, text: 'x', id: 'x' }],
     });
     store().closeTab(id);
     const { activeTabId, tabs } = store();
-    const { currentFile, rawMarkdown, renderedHTML, headings } = active();
-    expect({ activeTabId, currentFile, rawMarkdown, renderedHTML, headings, tabs }).toEqual({
+    const { currentFile, rawMarkdown, renderedParts, headings } = active();
+    expect({ activeTabId, currentFile, rawMarkdown, renderedParts, headings, tabs }).toEqual({
       activeTabId: null,
       currentFile: null,
       rawMarkdown: '',
-      renderedHTML: '',
+      renderedParts: [],
       headings: [],
       tabs: [],
     });
@@ -128,13 +128,13 @@ describe('selectActiveTab', () => {
     store().setSearchQuery('x');
     store().addRecentFile('/a.md');
     expect(active()).toBe(first);
-    store().updateActiveTab({ renderedHTML: '<p>B</p>' });
+    store().updateActiveTab({ renderedParts: ['<p>B</p>'] });
     expect(active()).not.toBe(first);
-    expect(active().renderedHTML).toBe('<p>B</p>');
+    expect(active().renderedParts).toEqual(['<p>B</p>']);
     store().setActiveTab(a);
     expect(active().currentFile).toBe('/a.md');
     store().setActiveTab(b);
-    expect(active().renderedHTML).toBe('<p>B</p>');
+    expect(active().renderedParts).toEqual(['<p>B</p>']);
   });
 
   it('gives one empty record without a tab, which no reader can change', () => {
@@ -157,7 +157,7 @@ describe('updateActiveTab', () => {
   it('replaces only the active tab record and mirrors the given fields', () => {
     const [a, b] = openTabs('/a.md', '/b.md');
     const headings: Heading[] = [{ level: 2, text: 'T', id: 't' }];
-    store().updateActiveTab({ renderedHTML: '<h2 id="t">T</h2>', headings });
+    store().updateActiveTab({ renderedParts: ['<h2 id="t">T</h2>'], headings });
     const tabsBefore = store().tabs;
     const tabABefore = tabsBefore[0];
     store().updateActiveTab({ rawMarkdown: '## T\nmore' });
@@ -169,10 +169,10 @@ describe('updateActiveTab', () => {
     expect(s.tabs[1]).toMatchObject({ id: b, path: '/b.md', rawMarkdown: '## T\nmore', headings });
     expect([
       mirrored.rawMarkdown,
-      mirrored.renderedHTML,
+      mirrored.renderedParts,
       mirrored.headings,
       mirrored.currentFile,
-    ]).toEqual(['## T\nmore', '<h2 id="t">T</h2>', headings, '/b.md']);
+    ]).toEqual(['## T\nmore', ['<h2 id="t">T</h2>'], headings, '/b.md']);
     expect(mirrored.headings).toBe(headings);
     expect(a).toBe(s.tabs[0].id);
   });

@@ -25,7 +25,14 @@ export const useAppStore = create<AppState>()((set, get) => ({
   addTab(path, rawMarkdown) {
     const id = `tab-${nextTabNumber}`;
     nextTabNumber += 1;
-    const tab: Tab = { id, path, name: tabName(path), rawMarkdown, renderedHTML: '', headings: [] };
+    const tab: Tab = {
+      id,
+      path,
+      name: tabName(path),
+      rawMarkdown,
+      renderedParts: [],
+      headings: [],
+    };
     set((state) => ({ tabs: [...state.tabs, tab], activeTabId: id }));
     return id;
   },

@@ -8,7 +8,11 @@ export interface Tab {
   path: string;
   name: string;
   rawMarkdown: string;
-  renderedHTML: string;
+  /**
+   * The rendered HTML in whole top-level parts, joined without a separator; kept as the parts
+   * alone, so that the page holds one copy of the HTML besides the document itself.
+   */
+  renderedParts: readonly string[];
   headings: Heading[];
   /** Why the text could not be rendered, shown in place of the document; absent otherwise. */
   renderFailure?: string;
@@ -18,13 +22,13 @@ export interface Tab {
 export interface TabProjection {
   readonly currentFile: string | null;
   readonly rawMarkdown: string;
-  readonly renderedHTML: string;
+  readonly renderedParts: readonly string[];
   readonly headings: readonly Heading[];
   readonly renderFailure?: string;
 }
 
 /** The parts of a tab that change while it is open; its path never does. */
-export type TabContent = Pick<Tab, 'rawMarkdown' | 'renderedHTML' | 'headings' | 'renderFailure'>;
+export type TabContent = Pick<Tab, 'rawMarkdown' | 'renderedParts' | 'headings' | 'renderFailure'>;
 
 export interface AppFields {
   tabs: Tab[];

@@ -9,7 +9,7 @@ import DocumentFailureBoundary from './DocumentFailureBoundary';
 
 // Stands for the document view: breaks on the one document that cannot be shown.
 function View() {
-  const html = useAppStore((state) => selectActiveTab(state).renderedHTML);
+  const html = useAppStore((state) => selectActiveTab(state).renderedParts.join(''));
   if (html === 'deep') throw new RangeError('Maximum call stack size exceeded');
   return <div className="markdown-body">{html}</div>;
 }
@@ -32,9 +32,9 @@ afterEach(async () => {
 
 it('shows the failure text in place of a view that breaks, and lets other tabs render', async () => {
   const fine = store().addTab('/fine.md', 'x');
-  store().updateActiveTab({ renderedHTML: 'fine text' });
+  store().updateActiveTab({ renderedParts: ['fine text'] });
   store().addTab('/deep.md', 'y');
-  store().updateActiveTab({ renderedHTML: 'deep' });
+  store().updateActiveTab({ renderedParts: ['deep'] });
   await act(async () =>
     root.render(
       <DocumentFailureBoundary>

@@ -1,8 +1,8 @@
-import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
 import { selectActiveTab, useAppStore } from '../store';
 import { convertFileSrc, open as openWithShell } from '../host';
 import { loadFile } from '../documents';
-import { markSearchMatches } from './searchMarking';
+import { SearchHighlights } from './searchHighlights';
 import { useSearchOptions } from './searchOptions';
 import { scrollToCurrentMatch, syncSearchMatches } from './searchBookkeeping';
 import { handleLinkClick } from './linkClicks';
@@ -11,61 +11,105 @@ import { renderDocumentDiagrams, type DiagramPass } from './diagramPass';
 import { useTabScrollPositions } from './tabScrollPositions';
 import { openDocumentAt, showPendingFragment } from './documentFragment';
 import { announceDocumentContent } from './documentContent';
+import { PartedContent } from './partedContent';
 import RenderFailure from './RenderFailure';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
 
 export default function DocumentView() {
-  const renderedHTML = useAppStore((state) => selectActiveTab(state).renderedHTML);
+  const renderedParts = useAppStore((state) => selectActiveTab(state).renderedParts);
   const renderFailure = useAppStore((state) => selectActiveTab(state).renderFailure);
   const searchQuery = useAppStore((state) => state.searchQuery);
   const currentMatch = useAppStore((state) => state.currentMatch);
   const theme = useAppStore((state) => state.theme);
   const matchCase = useSearchOptions((state) => state.matchCase);
   const contentRef = useRef<HTMLDivElement>(null);
+  const partedRef = useRef<PartedContent | null>(null);
+  const highlightsRef = useRef<SearchHighlights | null>(null);
   const previousCountRef = useRef<number | null>(null);
   const passRef = useRef<DiagramPass | null>(null);
   const themeRef = useRef(theme);
   themeRef.current = theme;
   const drawnThemeRef = useRef(theme);
+  const currentMatchRef = useRef(currentMatch);
+  currentMatchRef.current = currentMatch;
   const { cancelRestore } = useTabScrollPositions(contentRef);
 
-  const marking = useMemo(
-    () => markSearchMatches(renderedHTML, searchQuery, currentMatch, { matchCase }),
-    [renderedHTML, searchQuery, currentMatch, matchCase],
-  );
-  // The UI library sets the HTML anew for every new property object, even with the same text,
-  // which would throw away drawn diagrams and converted images: keep one per text.
-  const innerHTML = useMemo(() => ({ __html: marking.displayHTML }), [marking.displayHTML]);
+  const searchRef = useRef({ query: searchQuery, matchCase, currentMatch });
+  searchRef.current = { query: searchQuery, matchCase, currentMatch };
 
-  // The work on the live content, after each replacement and before the first paint, so that
-  // no image asks for its unconverted source.
+  // The search marks live in the content: new content is marked as it goes in, and a new
+  // query or current match changes only the marks it concerns.
+  const highlightsOf = useCallback((content: HTMLElement) => {
+    highlightsRef.current ??= new SearchHighlights(content);
+    return highlightsRef.current;
+  }, []);
+  const reportCount = useCallback((count: number) => {
+    if (previousCountRef.current === count) return;
+    previousCountRef.current = count;
+    syncSearchMatches(count);
+  }, []);
+  // The count a call returns can still rise while the index is built in slices: the
+  // final one comes once the marks are in, unless the view went meanwhile.
+  const reportSettled = useCallback(
+    (highlights: SearchHighlights) =>
+      void highlights.settled().then((count) => {
+        if (highlightsRef.current === highlights) reportCount(count);
+      }),
+    [reportCount],
+  );
+
+  // Before the first paint: the first screen goes in at once, the rest over the next frames.
+  // Images are pointed at their files before they go in, so that none asks for its
+  // unconverted source; the rest works on the live content.
   useLayoutEffect(() => {
     const content = contentRef.current;
     if (content === null) return;
-    if (previousCountRef.current !== marking.matchCount) {
-      previousCountRef.current = marking.matchCount;
-      syncSearchMatches(marking.matchCount);
-    }
-    resolveLocalImages(content, activeDocumentPath(), convertFileSrc);
-    drawnThemeRef.current = themeRef.current;
-    passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
-    // A link such as "other.md#part" asked for a place in this document.
-    if (showPendingFragment(activeDocumentPath(), content.childElementCount > 0)) cancelRestore();
-  }, [innerHTML, marking.matchCount, cancelRestore]);
+    const highlights = highlightsOf(content);
+    partedRef.current ??= new PartedContent(content);
+    const path = activeDocumentPath();
+    let announced = false;
+    partedRef.current.show(renderedParts, {
+      prepare: (fragment) => resolveLocalImages(fragment, path, convertFileSrc),
+      inserted: (done) => {
+        reportCount(highlights.contentChanged());
+        reportSettled(highlights);
+        // The sidebar observes the headings of the first screen, and all of them at the end.
+        if (!announced || done) announceDocumentContent(content);
+        announced = true;
+        // A link such as "other.md#part" asked for a place in this document: shown as soon
+        // as its target is in, dropped once everything is and it is not.
+        if (showPendingFragment(path, done && content.childElementCount > 0)) cancelRestore();
+        if (!done) return;
+        drawnThemeRef.current = themeRef.current;
+        passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
+        // The current match decides where the view goes, not a tab's earlier offset.
+        if (currentMatchRef.current >= 1) cancelRestore();
+        scrollToCurrentMatch(content, currentMatchRef.current);
+      },
+    });
+  }, [renderedParts, cancelRestore, highlightsOf, reportCount, reportSettled]);
 
-  // The heading elements are new after each replacement; the sidebar observes them anew once
-  // it hears of it.
-  useLayoutEffect(() => announceDocumentContent(contentRef.current), [innerHTML]);
-  useLayoutEffect(() => () => announceDocumentContent(null), []);
-
-  useEffect(() => {
+  useLayoutEffect(() => {
     const content = contentRef.current;
     if (content === null) return;
+    const highlights = highlightsOf(content);
+    reportCount(highlights.update(searchRef.current));
+    reportSettled(highlights);
     // The current match decides where the view goes, not a tab's earlier offset.
     if (currentMatch >= 1) cancelRestore();
     scrollToCurrentMatch(content, currentMatch);
-  }, [innerHTML, currentMatch, cancelRestore]);
+  }, [
+    searchQuery,
+    matchCase,
+    currentMatch,
+    cancelRestore,
+    highlightsOf,
+    reportCount,
+    reportSettled,
+  ]);
+
+  useLayoutEffect(() => () => announceDocumentContent(null), []);
 
   // A theme change alone keeps the content and draws diagrams and charts again.
   useEffect(() => {
@@ -87,6 +131,10 @@ export default function DocumentView() {
     content.addEventListener('click', onClick);
     return () => {
       content.removeEventListener('click', onClick);
+      partedRef.current?.stop();
+      partedRef.current = null;
+      highlightsRef.current?.dispose();
+      highlightsRef.current = null;
       passRef.current?.cancel();
       passRef.current = null;
     };
@@ -95,7 +143,7 @@ export default function DocumentView() {
   return (
     <div className="p-8 max-w-4xl mx-auto pb-32">
       {renderFailure !== undefined && <RenderFailure message={renderFailure} />}
-      <div ref={contentRef} className="markdown-body" dangerouslySetInnerHTML={innerHTML} />
+      <div ref={contentRef} className="markdown-body" />
     </div>
   );
 }

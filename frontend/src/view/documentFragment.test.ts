@@ -24,7 +24,7 @@ const openNew = async (path: string) => void useAppStore.getState().addTab(path,
 
 function show(html: string) {
   document.body.innerHTML = html;
-  useAppStore.getState().updateActiveTab({ renderedHTML: html });
+  useAppStore.getState().updateActiveTab({ renderedParts: [html] });
 }
 
 describe('openDocumentAt', () => {

@@ -37,7 +37,7 @@ export async function openDocumentAt(
   open: (path: string) => Promise<void>,
 ): Promise<void> {
   const before = selectActiveTab(useAppStore.getState());
-  const shownAlready = before.currentFile === path && before.renderedHTML !== '';
+  const shownAlready = before.currentFile === path && before.renderedParts.length > 0;
   pending = fragment === '' ? null : { path, fragment };
   await open(path);
   if (selectActiveTab(useAppStore.getState()).currentFile !== path) {

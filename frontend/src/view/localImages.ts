@@ -7,7 +7,7 @@ import { localPathOf, namesNetworkAddress } from './documentPaths';
  * loses its source.
  */
 export function resolveLocalImages(
-  container: HTMLElement,
+  container: ParentNode,
   documentPath: string | null,
   toLocalFileUrl: (path: string) => string,
 ): void {

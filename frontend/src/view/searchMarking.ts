@@ -17,6 +17,12 @@ export interface SearchMarkingOptions {
 const CURRENT_COLOUR = '#f97316';
 const OTHER_COLOUR = '#fbbf24';
 
+/** The inline style of a search mark, the current match's or another's. */
+export function markStyle(current: boolean): string {
+  const colour = current ? CURRENT_COLOUR : OTHER_COLOUR;
+  return `background-color:${colour};color:#000;border-radius:2px;padding:1px 2px`;
+}
+
 export function escapeRegExp(text: string): string {
   return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 }
@@ -35,8 +41,7 @@ export function markSearchMatches(
   let n = 0;
   const markText = (text: string): string => {
     n += 1;
-    const colour = n === currentMatch ? CURRENT_COLOUR : OTHER_COLOUR;
-    return `<mark data-search="${n}" style="background-color:${colour};color:#000;border-radius:2px;padding:1px 2px">${text}</mark>`;
+    return `<mark data-search="${n}" style="${markStyle(n === currentMatch)}">${text}</mark>`;
   };
 
   let pos = 0;

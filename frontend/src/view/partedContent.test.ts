@@ -1,0 +1,120 @@
+// @vitest-environment jsdom
+import { beforeEach, describe, expect, it } from 'vitest';
+import { FRAME_CHARACTERS, PartedContent, type Frames, type InsertionHooks } from './partedContent';
+
+// Frames that run when the test says so; time stands still, so the budget is the text's size.
+let queued: (() => void)[] = [];
+const frames: Frames = {
+  request: (callback) => queued.push(callback),
+  cancel: (handle) => {
+    queued[handle - 1] = () => {};
+  },
+  now: () => 0,
+};
+function runFrames(): number {
+  let count = 0;
+  for (let at = 0; at < queued.length; at++, count++) queued[at]();
+  queued = [];
+  return count;
+}
+
+let root: HTMLDivElement;
+let content: PartedContent;
+let calls: string[];
+const hooks: InsertionHooks = {
+  prepare: (fragment) => calls.push(`prepare ${fragment.childNodes.length}`),
+  inserted: (done) => calls.push(done ? 'done' : 'inserted'),
+};
+
+/** The parts of a document of `count` paragraphs, each with the line break before it. */
+const paragraphs = (texts: string[]) =>
+  texts.map((text, index) => `${index === 0 ? '' : '\n'}<p>${text}</p>`);
+
+function show(parts: string[]) {
+  const shown = content.show(parts, hooks);
+  runFrames();
+  expect(root.innerHTML).toBe(parts.join(''));
+  return shown;
+}
+
+const paragraphNodes = () => [...root.querySelectorAll('p')];
+
+beforeEach(() => {
+  queued = [];
+  calls = [];
+  root = document.createElement('div');
+  document.body.replaceChildren(root);
+  content = new PartedContent(root, frames);
+});
+
+describe('PartedContent', () => {
+  it('puts the first frame in at once and the rest a bounded amount per frame', () => {
+    const big = 'x'.repeat(FRAME_CHARACTERS / 4);
+    const parts = paragraphs(Array.from({ length: 10 }, (_, n) => `${n}${big}`));
+    content.show(parts, hooks);
+    // The first screen is in before the page paints.
+    expect(root.querySelectorAll('p').length).toBe(3);
+    expect(calls.slice(-1)).toEqual(['inserted']);
+    expect(runFrames()).toBeGreaterThanOrEqual(3);
+    expect(root.innerHTML).toBe(parts.join(''));
+    expect(calls.filter((call) => call === 'done')).toHaveLength(1);
+    expect(calls.at(-1)).toBe('done');
+  });
+
+  it('puts a part larger than a frame in whole', () => {
+    show([`<p>${'y'.repeat(FRAME_CHARACTERS * 2)}</p>`, '\n<p>z</p>']);
+  });
+
+  it.each([
+    ['one changed in the middle', ['a', 'b', 'c', 'd'], ['a', 'B', 'c', 'd'], ['a', 'c', 'd']],
+    ['one added at the end', ['a', 'b'], ['a', 'b', 'c'], ['a', 'b']],
+    ['one dropped from the middle', ['a', 'b', 'c'], ['a', 'c'], ['a', 'c']],
+    ['the first changed', ['a', 'b', 'c'], ['A', 'b', 'c'], ['b', 'c']],
+    ['all new', ['a', 'b'], ['x', 'y', 'z'], []],
+  ])('replaces only what differs: %s', (_, before, after, keptTexts) => {
+    show(paragraphs(before));
+    const old = new Map(paragraphNodes().map((node) => [node.textContent, node]));
+    calls = [];
+    expect(show(paragraphs(after))).toBe(true);
+    const kept = paragraphNodes().filter((node) => old.get(node.textContent!) === node);
+    expect(kept.map((node) => node.textContent)).toEqual(keptTexts);
+    expect(calls.at(-1)).toBe('done');
+  });
+
+  it('does nothing, and tells nobody, for the parts already shown', () => {
+    show(paragraphs(['a', 'b']));
+    calls = [];
+    expect(show(paragraphs(['a', 'b']))).toBe(false);
+    expect(calls).toEqual([]);
+  });
+
+  it('takes a new result in the middle of an insertion from what is in place', () => {
+    const big = 'x'.repeat(FRAME_CHARACTERS / 2);
+    const first = paragraphs(['a', big, 'b', big, 'c', big]);
+    content.show(first, hooks);
+    expect(queued).toHaveLength(1);
+    show(paragraphs(['a', big, 'B', big, 'c', big]));
+  });
+
+  it('keeps a drawing in place of its block while the part stays', () => {
+    show(['<pre>graph</pre>', '\n<p>a</p>']);
+    root.querySelector('pre')!.replaceWith(document.createElement('figure'));
+    content.show(['<pre>graph</pre>', '\n<p>b</p>'], hooks);
+    expect(root.innerHTML).toBe('<figure></figure>\n<p>b</p>');
+  });
+
+  it('starts over when something else changed the top level', () => {
+    show(paragraphs(['a', 'b', 'c']));
+    root.firstChild!.remove();
+    show(paragraphs(['a', 'b', 'C']));
+  });
+
+  it('prepares each part before it is in the document', () => {
+    const seen: boolean[] = [];
+    content.show(['<p><img src="a.png"></p>', '\n<p>b</p>'], {
+      prepare: (fragment) => seen.push(fragment.querySelector('img')?.isConnected ?? false),
+      inserted: () => {},
+    });
+    expect(seen).toEqual([false, false]);
+  });
+});

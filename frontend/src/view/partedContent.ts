@@ -1,0 +1,152 @@
+// Fills the document container from the HTML's parts (whole top-level fragments, joined
+// without a separator): a new result replaces only the parts that differ from those shown, and
+// parses them a bounded amount per frame, so that no single frame stalls the page.
+
+/** Most HTML put in per frame: parsing it stays within a few milliseconds. */
+export const FRAME_CHARACTERS = 48 * 1024;
+/** Most HTML put in by one insertion, whose style and layout the page does in one go. */
+export const INSERTION_CHARACTERS = 512 * 1024;
+/** Time per frame after which the insertion waits for the next one. */
+export const FRAME_MILLISECONDS = 8;
+
+export interface InsertionHooks {
+  /** The nodes of one part before they go into the container. */
+  prepare(fragment: DocumentFragment): void;
+  /** After each frame's insertion; `done` once every part is in place. */
+  inserted(done: boolean): void;
+}
+
+export interface Frames {
+  request(callback: () => void): number;
+  cancel(handle: number): void;
+  now(): number;
+}
+
+const browserFrames: Frames = {
+  request: (callback) => requestAnimationFrame(callback),
+  cancel: (handle) => cancelAnimationFrame(handle),
+  now: () => performance.now(),
+};
+
+interface ShownPart {
+  html: string;
+  /** Top-level nodes the part made; drawings that take a block's place keep the count. */
+  nodes: number;
+}
+
+const sum = (parts: ShownPart[]) => parts.reduce((total, part) => total + part.nodes, 0);
+
+export class PartedContent {
+  /** The parts in the container, in order: those still to come are not among them. */
+  private shown: ShownPart[] = [];
+  private frame: number | null = null;
+
+  constructor(
+    private readonly root: HTMLElement,
+    private readonly frames: Frames = browserFrames,
+  ) {}
+
+  /**
+   * Shows `parts`: the first frame's share at once, the rest over the next frames. False when
+   * the container already shows them (then no hook is called).
+   */
+  show(parts: readonly string[], hooks: InsertionHooks): boolean {
+    this.stop();
+    // Anything else that changed the container's top level voids what is known of it.
+    if (sum(this.shown) !== this.root.childNodes.length) {
+      this.root.replaceChildren();
+      this.shown = [];
+    }
+    const old = this.shown;
+    const most = Math.min(old.length, parts.length);
+    let prefix = 0;
+    while (prefix < most && old[prefix].html === parts[prefix]) prefix++;
+    let suffix = 0;
+    while (
+      suffix < most - prefix &&
+      old[old.length - 1 - suffix].html === parts[parts.length - 1 - suffix]
+    ) {
+      suffix++;
+    }
+    if (prefix === old.length && prefix === parts.length) return false;
+
+    const kept = old.slice(0, prefix);
+    const after = old.slice(old.length - suffix);
+    const start = sum(kept);
+    const range = document.createRange();
+    range.setStart(this.root, start);
+    range.setEnd(this.root, start + sum(old.slice(prefix, old.length - suffix)));
+    range.deleteContents();
+    this.shown = [...kept, ...after];
+    // Parsed in a document of their own, where no image loads and no script could run, in the
+    // same mode as the container's own HTML would be.
+    const inert = document.implementation.createHTMLDocument('');
+    const parsed = inert.createRange();
+
+    const coming = parts.slice(prefix, parts.length - suffix);
+    let next = 0;
+    let at = prefix;
+    // Parsed parts wait here, still inert, and go in together: each insertion costs the page
+    // a layout of the whole container, so they go in once they are as much as is in already
+    // (a few insertions in all, each of a bounded size), and the first frame's share at once.
+    let batch = inert.createDocumentFragment();
+    let batched: ShownPart[] = [];
+    let waiting = 0;
+    let inserted = [...kept, ...after].reduce((total, part) => total + part.html.length, 0);
+    const flush = () => {
+      // Found by count: a drawing may have taken the place of the node after.
+      const before = this.root.childNodes[sum(this.shown.slice(0, at))] ?? null;
+      this.root.insertBefore(batch, before);
+      this.shown.splice(at, 0, ...batched);
+      at += batched.length;
+      inserted += waiting;
+      batch = inert.createDocumentFragment();
+      batched = [];
+      waiting = 0;
+    };
+    const step = () => {
+      this.frame = null;
+      const began = this.frames.now();
+      let characters = 0;
+      // Always at least one part, however large, so that the insertion ends.
+      do {
+        const html = coming[next++];
+        inert.body.innerHTML = html;
+        parsed.selectNodeContents(inert.body);
+        const fragment = parsed.extractContents();
+        hooks.prepare(fragment);
+        batched.push({ html, nodes: fragment.childNodes.length });
+        batch.append(fragment);
+        characters += html.length;
+      } while (
+        next < coming.length &&
+        characters + coming[next].length <= FRAME_CHARACTERS &&
+        this.frames.now() - began < FRAME_MILLISECONDS
+      );
+      waiting += characters;
+      const done = next === coming.length;
+      if (!done) this.frame = this.frames.request(step);
+      if (done || waiting >= Math.min(inserted, INSERTION_CHARACTERS)) {
+        flush();
+        hooks.inserted(done);
+      }
+    };
+    if (coming.length === 0) {
+      hooks.inserted(true);
+    } else {
+      step();
+    }
+    return true;
+  }
+
+  /** Whether parts are still to be put in. */
+  get inserting(): boolean {
+    return this.frame !== null;
+  }
+
+  /** Stops an insertion still running; what is in place stays. */
+  stop(): void {
+    if (this.frame !== null) this.frames.cancel(this.frame);
+    this.frame = null;
+  }
+}

@@ -1,0 +1,745 @@
+// Keeps the in-document search marks in the live content of a container.
+//
+// Every text node of the content is a segment that remembers its own text and the offsets of
+// its matches. A keystroke finds the matches and their count at once on those texts; the marks
+// are then put in in slices of a few milliseconds, those of the current match within the call,
+// then outwards from it in document order, so the page's thread never stalls however many
+// matches there are. A newer call takes over what an older one left unfinished. The index of
+// the text nodes is built in slices too, and content inserted or removed later (watched through
+// a mutation observer) is indexed alone, the marks after it renumbered in place. The marks are
+// those the string marking writes: a match never crosses an element boundary, the text is
+// searched as the reader sees it, the matches are numbered in document order.
+//
+// A drawn diagram, chart or their error block stands for its source text: its matches are
+// counted and numbered as when the source block stood there, but nothing in it is marked, so
+// the count and numbering do not depend on whether the drawing has happened yet.
+import { escapeRegExp, markStyle } from './searchMarking';
+
+export interface SearchState {
+  query: string;
+  matchCase: boolean;
+  currentMatch: number;
+}
+
+const CURRENT_STYLE = markStyle(true);
+const OTHER_STYLE = markStyle(false);
+
+// Joins the segments' texts for one search over all of them; a query without it cannot match
+// across two segments.
+const SEPARATOR = '\u0000';
+
+const NO_MATCHES: readonly number[] = Object.freeze([]);
+
+// The longest piece of work between two turns of the page's event loop, and the part of it a
+// call takes, which leaves the caller room in the same frame.
+const SLICE_MS = 8;
+const CALL_SLICE_MS = 4;
+// An element with more children than this is indexed child by child, so that no slice has to
+// walk a long list or table whole.
+const SPLIT_CHILDREN = 16;
+// Segments skipped between two looks at the clock.
+const CLOCK_EVERY = 64;
+
+interface Segment {
+  /** The text node as the document has it (kept whole; out of the page while marked). */
+  readonly original: Text | null;
+  /** A drawing that stands for its source text, which is searched but never marked. */
+  readonly drawing: Element | null;
+  readonly text: string | null;
+  /** The nodes standing in the original's place while it holds marks. */
+  pieces: Node[] | null;
+  marks: HTMLElement[];
+  /** What the page shows: the offsets marked, their length, the number of the first mark and
+   *  the index of the one styled as current (or -1). */
+  shown: readonly number[];
+  length: number;
+  first: number;
+  current: number;
+  /** The matches of the search `search`, and the number of the first; no matches when
+   *  `search` is an older search than the latest. */
+  want: readonly number[];
+  wantFirst: number;
+  search: number;
+}
+
+export class SearchHighlights {
+  private readonly root: HTMLElement;
+  private readonly observer: MutationObserver;
+  private pending: MutationRecord[] = [];
+  private segments: Segment[] = [];
+  /** The segments with matches of the latest search, drawings included, in document order. */
+  private matched: Segment[] = [];
+  /** The segments showing marks. */
+  private readonly marked = new Set<Segment>();
+  /** The segment whose mark is styled as current, if any. */
+  private styled: Segment | null = null;
+  /** The segment of each indexed text node, drawing and piece. */
+  private owner = new WeakMap<Node, Segment>();
+  private joined: { text: string; offsets: number[] } | null = null;
+  private state: SearchState = { query: '', matchCase: false, currentMatch: 0 };
+  private searchId = 0;
+  private count = 0;
+  /** Subtrees still to index, the next on top. */
+  private readonly unindexed: Node[] = [];
+  /** The first entry of `matched` whose numbers are to be worked out again. */
+  private renumberFrom = Infinity;
+  /** Segments to show as they should: `segments` is walked outwards from the current match,
+   *  below `low` and from `high` on. */
+  private low = -1;
+  private high = 0;
+  private restartWalk = false;
+  private waiting: ((count: number) => void)[] = [];
+  private readonly slices: SliceScheduler;
+  private readonly otherTemplate: HTMLElement;
+
+  constructor(root: HTMLElement) {
+    this.root = root;
+    this.otherTemplate = markTemplate(root.ownerDocument, OTHER_STYLE);
+    this.observer = new MutationObserver((records) => {
+      for (const record of records) this.pending.push(record);
+      // With no search on, the index follows the content by itself: nothing shows, and the
+      // next keystroke finds it built.
+      if (this.state.query === '') this.slices.request();
+    });
+    this.observer.observe(root, { childList: true, subtree: true });
+    this.slices = new SliceScheduler(() => this.slice());
+    this.unindexed.push(root);
+    this.slices.request();
+  }
+
+  /** Marks every match of the state's query in root's text; returns the match count. The
+   *  current match's mark is in when this returns (once the index is built); the other marks
+   *  follow in later slices, see `settled`. */
+  update(state: SearchState): number {
+    const deadline = performance.now() + CALL_SLICE_MS;
+    const changed = this.absorbChanges();
+    const searchChanged =
+      state.query !== this.state.query || state.matchCase !== this.state.matchCase;
+    const previous = this.state;
+    const wasSettled = this.isSettled();
+    this.state = { ...state };
+    if (searchChanged) {
+      // Only text that matched the shorter query can match the longer one.
+      const narrowed = !changed && narrows(previous, state);
+      this.search(narrowed ? this.matched : this.segments);
+    }
+    this.index(deadline);
+    this.show(deadline, searchChanged || changed || !wasSettled);
+    return this.count;
+  }
+
+  /** root's content changed (nodes added, removed or replaced, possibly mid-document): re-applies
+   *  the last state to it; returns the new count. Work is proportional to what changed. */
+  contentChanged(): number {
+    const deadline = performance.now() + CALL_SLICE_MS;
+    if (!this.absorbChanges()) return this.count;
+    this.index(deadline);
+    this.show(deadline, true);
+    return this.count;
+  }
+
+  /** Removes every mark, leaving the text nodes as they were (merged back), in slices. */
+  clear(): void {
+    this.update({ query: '', matchCase: this.state.matchCase, currentMatch: 0 });
+  }
+
+  /** Resolves with the count once the index is built and every mark of the latest state is in;
+   *  a newer call before then postpones it to that call's state. */
+  settled(): Promise<number> {
+    if (this.isSettled()) return Promise.resolve(this.count);
+    return new Promise((resolve) => this.waiting.push(resolve));
+  }
+
+  /** Stops watching the content and drops the work left; the marks stay as they are. */
+  dispose(): void {
+    this.observer.disconnect();
+    this.slices.close();
+    this.unindexed.length = 0;
+    this.low = -1;
+    this.high = this.segments.length;
+    this.finish();
+  }
+
+  private isSettled(): boolean {
+    return this.unindexed.length === 0 && this.low < 0 && this.high >= this.segments.length;
+  }
+
+  /** One slice of the work left, between turns of the event loop. */
+  private slice(): void {
+    const start = performance.now();
+    const deadline = start + SLICE_MS;
+    if (this.state.query === '') this.absorbChanges();
+    else this.pending.push(...this.observer.takeRecords());
+    const walking = this.low >= 0 || this.high < this.segments.length;
+    // Half of a slice for the index while marks wait, so neither waits for the other.
+    this.index(walking ? start + SLICE_MS / 2 : deadline);
+    this.settleNumbers();
+    if (this.restartWalk) this.startWalk();
+    this.walk(deadline);
+    this.finish();
+  }
+
+  /** The numbers, then the current match's marks, then those near it within the deadline. */
+  private show(deadline: number, targetsChanged: boolean): void {
+    this.settleNumbers();
+    if (targetsChanged) this.restartWalk = true;
+    if (this.restartWalk) this.startWalk();
+    const n = this.state.currentMatch;
+    const target = this.holderOf(n);
+    if (target !== null) this.bring(target);
+    if (this.styled !== null && this.styled !== target) this.bring(this.styled);
+    if (targetsChanged) {
+      // A mark numbered n by an older state would be found before the current one.
+      const stale: Segment[] = [];
+      for (const segment of this.marked) {
+        if (segment !== target && segment.first <= n && n < segment.first + segment.marks.length)
+          stale.push(segment);
+      }
+      for (const segment of stale) this.bring(segment);
+    }
+    this.walk(deadline);
+    this.finish();
+  }
+
+  private finish(): void {
+    // Our own changes to the content are not news.
+    this.observer.takeRecords();
+    if (this.isSettled()) {
+      const waiting = this.waiting;
+      this.waiting = [];
+      for (const resolve of waiting) resolve(this.count);
+    } else {
+      this.slices.request();
+    }
+  }
+
+  /** Brings the index in line with the content's changes since the last call. */
+  private absorbChanges(): boolean {
+    const records = this.pending.concat(this.observer.takeRecords());
+    this.pending = [];
+    if (records.length === 0) return false;
+    const gone = new Set<Segment>();
+    for (const record of records) {
+      for (const node of record.removedNodes) this.collectSegments(node, gone);
+    }
+    const later: Node[] = [];
+    if (gone.size > 0) {
+      for (const segment of gone) {
+        this.release(segment);
+        // Moved rather than removed: indexed again where it now stands.
+        const node = segment.original ?? segment.drawing;
+        if (node !== null && this.root.contains(node)) later.push(node);
+      }
+      this.segments = this.segments.filter((segment) => !gone.has(segment));
+      const matched = this.matched.filter((segment) => !gone.has(segment));
+      if (matched.length !== this.matched.length) this.renumberFrom = 0;
+      this.matched = matched;
+    }
+    for (const record of records) for (const node of record.addedNodes) later.push(node);
+    // Indexed before what was waiting already, last pushed first.
+    for (let i = later.length - 1; i >= 0; i--) this.unindexed.push(later[i]);
+    this.joined = null;
+    this.restartWalk = true;
+    return true;
+  }
+
+  /** The live segments of a removed subtree. */
+  private collectSegments(top: Node, into: Set<Segment>): void {
+    forEachNode(top, (node) => {
+      const segment = this.owner.get(node);
+      if (segment === undefined) return true;
+      into.add(segment);
+      return false;
+    });
+  }
+
+  /** Puts the original text back in place of the segment's pieces and forgets the segment. */
+  private release(segment: Segment): void {
+    if (segment.drawing !== null) {
+      this.owner.delete(segment.drawing);
+      return;
+    }
+    this.unmark(segment);
+    this.owner.delete(segment.original as Text);
+  }
+
+  private insideDrawing(node: Node): boolean {
+    for (let p = node.parentNode; p !== null && p !== this.root; p = p.parentNode) {
+      if (p.nodeType === Node.ELEMENT_NODE && drawnSource(p as Element) !== null) return true;
+    }
+    return false;
+  }
+
+  /** Indexes waiting subtrees until the deadline, searching them for the latest query; one at
+   *  least, so that a small change is whole in the call that reports it. */
+  private index(deadline: number): void {
+    const unindexed = this.unindexed;
+    let scanned = false;
+    while (unindexed.length > 0 && (!scanned || performance.now() < deadline)) {
+      const node = unindexed.pop() as Node;
+      if (node !== this.root && (!this.root.contains(node) || this.insideDrawing(node))) continue;
+      if (node.nodeType === Node.ELEMENT_NODE && this.splits(node as Element)) {
+        const children = node.childNodes;
+        for (let i = children.length - 1; i >= 0; i--) unindexed.push(children[i]);
+        continue;
+      }
+      scanned = true;
+      const run = this.scan(node);
+      if (run.length > 0) this.searchRun(run, this.insertRun(run));
+    }
+  }
+
+  private splits(element: Element): boolean {
+    if (element === this.root) return true;
+    return element.childNodes.length > SPLIT_CHILDREN && drawnSource(element) === null;
+  }
+
+  /** The new segments of a subtree, in document order; indexed ones are left out. */
+  private scan(top: Node): Segment[] {
+    if (this.owner.has(top)) return [];
+    if (top.nodeType === Node.TEXT_NODE) return [this.textSegment(top as Text)];
+    if (top.nodeType !== Node.ELEMENT_NODE) return [];
+    const element = top as Element;
+    const source = drawnSource(element);
+    if (source !== null) return [this.indexed(newSegment(null, element, source), element)];
+    // Only text nodes are visited, which keeps the walk over a whole document short; the few
+    // drawings are merged in at their places.
+    const drawings = [...element.querySelectorAll(DRAWN)];
+    const run: Segment[] = [];
+    const walker = element.ownerDocument.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    let d = 0;
+    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+      let inside = false;
+      while (d < drawings.length) {
+        const position = drawings[d].compareDocumentPosition(node);
+        if ((position & Node.DOCUMENT_POSITION_CONTAINED_BY) !== 0) inside = true;
+        else if ((position & Node.DOCUMENT_POSITION_FOLLOWING) !== 0) {
+          this.addDrawing(run, drawings[d++]);
+          continue;
+        }
+        break;
+      }
+      if (!inside && !this.owner.has(node)) run.push(this.textSegment(node as Text));
+    }
+    while (d < drawings.length) this.addDrawing(run, drawings[d++]);
+    return run;
+  }
+
+  private textSegment(text: Text): Segment {
+    return this.indexed(newSegment(text, null, null), text);
+  }
+
+  private addDrawing(run: Segment[], drawing: Element): void {
+    if (this.owner.has(drawing)) return;
+    run.push(this.indexed(newSegment(null, drawing, drawnSource(drawing) ?? ''), drawing));
+  }
+
+  private indexed(segment: Segment, node: Node): Segment {
+    this.owner.set(node, segment);
+    return segment;
+  }
+
+  /** Puts a run of new segments, contiguous in the document, at its place among the others;
+   *  returns whether it went last. */
+  private insertRun(run: Segment[]): boolean {
+    this.joined = null;
+    const segments = this.segments;
+    const first = anchorOf(run[0]);
+    const follows = (segment: Segment) =>
+      (anchorOf(segment).compareDocumentPosition(first) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+    if (segments.length === 0 || follows(segments[segments.length - 1])) {
+      for (const segment of run) segments.push(segment);
+      return true;
+    }
+    segments.splice(lowerBound(segments, follows), 0, ...run);
+    // The walk's positions moved.
+    this.restartWalk = true;
+    return false;
+  }
+
+  /** Finds the matches of newly indexed segments and puts those with any among the matched. */
+  private searchRun(run: Segment[], last: boolean): void {
+    if (this.state.query === '') return;
+    const found: Segment[] = [];
+    for (const segment of run) {
+      const starts = this.matchesIn(textOf(segment));
+      if (starts.length === 0) continue;
+      segment.want = starts;
+      segment.search = this.searchId;
+      found.push(segment);
+    }
+    if (found.length === 0) return;
+    const matched = this.matched;
+    const first = anchorOf(found[0]);
+    const at = last
+      ? matched.length
+      : lowerBound(
+          matched,
+          (segment) =>
+            (anchorOf(segment).compareDocumentPosition(first) &
+              Node.DOCUMENT_POSITION_FOLLOWING) !==
+            0,
+        );
+    matched.splice(at, 0, ...found);
+    this.renumberFrom = Math.min(this.renumberFrom, at);
+  }
+
+  /** Finds the matches of the given segments (all those that can match), in one search over
+   *  their joined texts. */
+  private search(candidates: Segment[]): void {
+    this.searchId++;
+    this.matched = [];
+    this.renumberFrom = 0;
+    const { query } = this.state;
+    if (query === '') return;
+    const id = this.searchId;
+    const matched = this.matched;
+    const add = (segment: Segment, starts: readonly number[]) => {
+      segment.want = starts;
+      segment.search = id;
+      matched.push(segment);
+    };
+    if (query.includes(SEPARATOR) || candidates !== this.segments) {
+      for (const segment of candidates) {
+        const starts = this.matchesIn(textOf(segment));
+        if (starts.length > 0) add(segment, starts);
+      }
+      return;
+    }
+    const joined = (this.joined ??= joinTexts(candidates));
+    const pattern = this.pattern();
+    const { offsets } = joined;
+    let k = 0;
+    let starts: number[] | null = null;
+    let match: RegExpExecArray | null;
+    while ((match = pattern.exec(joined.text)) !== null) {
+      const at = match.index;
+      if (offsets[k + 1] <= at) {
+        if (starts !== null) add(candidates[k], starts);
+        starts = null;
+        while (offsets[k + 1] <= at) k++;
+      }
+      (starts ??= []).push(at - offsets[k]);
+    }
+    if (starts !== null) add(candidates[k], starts);
+  }
+
+  private matchesIn(text: string): readonly number[] {
+    if (this.state.query === '') return NO_MATCHES;
+    const pattern = this.pattern();
+    let starts: number[] | null = null;
+    let match: RegExpExecArray | null;
+    while ((match = pattern.exec(text)) !== null) (starts ??= []).push(match.index);
+    return starts ?? NO_MATCHES;
+  }
+
+  private pattern(): RegExp {
+    return new RegExp(escapeRegExp(this.state.query), this.state.matchCase ? 'g' : 'gi');
+  }
+
+  /** Numbers the matched segments in document order from the first that changed. */
+  private settleNumbers(): void {
+    const matched = this.matched;
+    const from = this.renumberFrom;
+    if (from >= matched.length) {
+      if (from !== Infinity) this.count = countOf(matched);
+      this.renumberFrom = Infinity;
+      return;
+    }
+    let n = from === 0 ? 1 : matched[from - 1].wantFirst + matched[from - 1].want.length;
+    for (let i = from; i < matched.length; i++) {
+      const segment = matched[i];
+      // Marks already shown with other numbers may lie where the walk has been.
+      if (segment.wantFirst !== n && segment.marks.length > 0) this.restartWalk = true;
+      segment.wantFirst = n;
+      n += segment.want.length;
+    }
+    this.count = n - 1;
+    this.renumberFrom = Infinity;
+  }
+
+  /** The matched segment holding match `n`, if any. */
+  private holderOf(n: number): Segment | null {
+    const matched = this.matched;
+    const at = lowerBound(matched, (segment) => segment.wantFirst + segment.want.length <= n);
+    const segment = matched[at];
+    return segment !== undefined && segment.wantFirst <= n ? segment : null;
+  }
+
+  /** Starts the walk over every segment at the current match's. */
+  private startWalk(): void {
+    this.restartWalk = false;
+    const holder = this.holderOf(this.state.currentMatch);
+    const at = holder === null ? 0 : Math.max(0, this.segments.indexOf(holder));
+    this.low = at - 1;
+    this.high = at;
+  }
+
+  /** Shows segments outwards from the walk's start until the deadline. */
+  private walk(deadline: number): void {
+    const segments = this.segments;
+    let skipped = 0;
+    while (this.low >= 0 || this.high < segments.length) {
+      if (++skipped === CLOCK_EVERY) {
+        skipped = 0;
+        if (performance.now() >= deadline) return;
+      }
+      if (this.high < segments.length && this.bring(segments[this.high++]))
+        skipped = CLOCK_EVERY - 1;
+      if (this.low >= 0 && this.bring(segments[this.low--])) skipped = CLOCK_EVERY - 1;
+    }
+  }
+
+  /** Makes the segment show the latest state; returns whether that changed the page. */
+  private bring(segment: Segment): boolean {
+    if (segment.original === null) return false;
+    const target = segment.search === this.searchId ? segment.want : NO_MATCHES;
+    if (target.length === 0) {
+      if (segment.marks.length === 0) return false;
+      this.unmark(segment);
+      return true;
+    }
+    const length = this.state.query.length;
+    const first = segment.wantFirst;
+    let changed = false;
+    if (segment.shown !== target || segment.length !== length || segment.first !== first) {
+      if (!sameStarts(segment.shown, target) || segment.length !== length) {
+        this.rebuild(segment, target, length, first);
+      } else if (segment.first !== first) {
+        renumber(segment, first);
+      }
+      segment.shown = target;
+      segment.length = length;
+      segment.first = first;
+      changed = true;
+    }
+    return this.restyle(segment) || changed;
+  }
+
+  private rebuild(
+    segment: Segment,
+    starts: readonly number[],
+    length: number,
+    first: number,
+  ): void {
+    const original = segment.original as Text;
+    const text = original.data;
+    const document = original.ownerDocument;
+    const fragment = document.createDocumentFragment();
+    const pieces: Node[] = [];
+    const marks: HTMLElement[] = [];
+    const add = (node: Node) => {
+      pieces.push(node);
+      fragment.appendChild(node);
+    };
+    let copied = 0;
+    starts.forEach((start, i) => {
+      if (start > copied) add(document.createTextNode(text.slice(copied, start)));
+      const mark = this.otherTemplate.cloneNode(false) as HTMLElement;
+      mark.setAttribute('data-search', String(first + i));
+      mark.textContent = text.slice(start, start + length);
+      marks.push(mark);
+      add(mark);
+      copied = start + length;
+    });
+    if (copied < text.length) add(document.createTextNode(text.slice(copied)));
+    if (segment.pieces === null) original.parentNode?.replaceChild(fragment, original);
+    else this.replacePieces(segment, fragment);
+    for (const piece of pieces) this.owner.set(piece, segment);
+    // A subtree indexed later may hold these marks; their text is this segment's.
+    for (const mark of marks) this.owner.set(mark.firstChild as Text, segment);
+    segment.pieces = pieces;
+    segment.marks = marks;
+    segment.current = -1;
+    if (this.styled === segment) this.styled = null;
+    this.marked.add(segment);
+  }
+
+  /** Puts the original text node back where the segment's pieces stand. */
+  private unmark(segment: Segment): void {
+    if (segment.pieces !== null) this.replacePieces(segment, segment.original as Text);
+    segment.pieces = null;
+    segment.marks = [];
+    segment.shown = NO_MATCHES;
+    segment.current = -1;
+    if (this.styled === segment) this.styled = null;
+    this.marked.delete(segment);
+  }
+
+  private replacePieces(segment: Segment, replacement: Node): void {
+    const pieces = segment.pieces as Node[];
+    const standing = pieces.find((piece) => piece.parentNode !== null);
+    standing?.parentNode?.insertBefore(replacement, standing);
+    for (const piece of pieces) {
+      this.owner.delete(piece);
+      if (piece.firstChild !== null) this.owner.delete(piece.firstChild);
+      piece.parentNode?.removeChild(piece);
+    }
+  }
+
+  /** Styles the segment's current mark, if it holds the current match; one mark at a time. */
+  private restyle(segment: Segment): boolean {
+    const index = this.state.currentMatch - segment.first;
+    const current = index >= 0 && index < segment.marks.length ? index : -1;
+    if (current === segment.current) return false;
+    if (segment.current >= 0) segment.marks[segment.current].setAttribute('style', OTHER_STYLE);
+    if (current >= 0) {
+      const styled = this.styled;
+      if (styled !== null && styled !== segment && styled.current >= 0) {
+        styled.marks[styled.current].setAttribute('style', OTHER_STYLE);
+        styled.current = -1;
+      }
+      segment.marks[current].setAttribute('style', CURRENT_STYLE);
+      this.styled = segment;
+    }
+    segment.current = current;
+    return true;
+  }
+}
+
+/** Runs the work in tasks of its own, promptly: a message to itself is not throttled as a
+ *  chain of zero timeouts is. */
+class SliceScheduler {
+  private requested = false;
+  private closed = false;
+  private readonly channel: MessageChannel | null;
+
+  constructor(private readonly run: () => void) {
+    this.channel = typeof MessageChannel === 'undefined' ? null : new MessageChannel();
+    if (this.channel !== null) {
+      this.channel.port1.onmessage = () => this.fire();
+      // Outside a page (tests), pending work must not keep the process alive.
+      (this.channel.port1 as MessagePort & { unref?: () => void }).unref?.();
+    }
+  }
+
+  request(): void {
+    if (this.requested || this.closed) return;
+    this.requested = true;
+    if (this.channel !== null) this.channel.port2.postMessage(null);
+    else setTimeout(() => this.fire(), 0);
+  }
+
+  close(): void {
+    this.closed = true;
+    this.channel?.port1.close();
+  }
+
+  private fire(): void {
+    this.requested = false;
+    if (!this.closed) this.run();
+  }
+}
+
+/** Whether every match of `next` lies in text that holds a match of `previous`. */
+function narrows(previous: SearchState, next: SearchState): boolean {
+  return (
+    previous.query !== '' &&
+    next.query.startsWith(previous.query) &&
+    previous.matchCase === next.matchCase
+  );
+}
+
+function newSegment(original: Text | null, drawing: Element | null, text: string | null): Segment {
+  return {
+    original,
+    drawing,
+    text,
+    pieces: null,
+    marks: [],
+    shown: NO_MATCHES,
+    length: 0,
+    first: 0,
+    current: -1,
+    want: NO_MATCHES,
+    wantFirst: 0,
+    search: -1,
+  };
+}
+
+function markTemplate(document: Document, style: string): HTMLElement {
+  const mark = document.createElement('mark');
+  // Attributes in the order the string marking writes them.
+  mark.setAttribute('data-search', '0');
+  mark.setAttribute('style', style);
+  return mark;
+}
+
+function renumber(segment: Segment, first: number): void {
+  segment.marks.forEach((mark, i) => mark.setAttribute('data-search', String(first + i)));
+}
+
+function countOf(matched: Segment[]): number {
+  const last = matched[matched.length - 1];
+  return last === undefined ? 0 : last.wantFirst + last.want.length - 1;
+}
+
+/** The first index whose entry `before` is false for; `before` holds for a prefix. */
+function lowerBound<T>(items: readonly T[], before: (item: T) => boolean): number {
+  let low = 0;
+  let high = items.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (before(items[middle])) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+function textOf(segment: Segment): string {
+  return segment.text ?? (segment.original as Text).data;
+}
+
+function anchorOf(segment: Segment): Node {
+  return segment.pieces?.[0] ?? segment.original ?? (segment.drawing as Element);
+}
+
+function joinTexts(segments: Segment[]): { text: string; offsets: number[] } {
+  const texts: string[] = [];
+  const offsets: number[] = [];
+  let offset = 0;
+  for (const segment of segments) {
+    const text = textOf(segment);
+    texts.push(text);
+    offsets.push(offset);
+    offset += text.length + 1;
+  }
+  offsets.push(Infinity);
+  return { text: texts.join(SEPARATOR), offsets };
+}
+
+function sameStarts(a: readonly number[], b: readonly number[]): boolean {
+  if (a === b) return true;
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/** Visits the subtree in document order; `visit` returns whether to enter a node's children. */
+function forEachNode(top: Node, visit: (node: Node) => boolean): void {
+  let node: Node | null = top;
+  while (node !== null) {
+    if (visit(node) && node.firstChild !== null) {
+      node = node.firstChild;
+      continue;
+    }
+    while (node !== top && node.nextSibling === null) node = node.parentNode as Node;
+    if (node === top) return;
+    node = node.nextSibling;
+  }
+}
+
+// The blocks that the diagram and chart drawing puts in place of a source block, and the
+// source each keeps: drawings in an attribute, error blocks after their "Source:" line.
+const ERROR_SOURCE = '\n\nSource:\n';
+const DRAWN = '[data-mermaid-rendered], [data-vega-rendered]';
+
+function drawnSource(element: Element): string | null {
+  const diagram = element.hasAttribute('data-mermaid-rendered');
+  if (!diagram && !element.hasAttribute('data-vega-rendered')) return null;
+  const kept = element.getAttribute(diagram ? 'data-mermaid-source' : 'data-vega-source');
+  if (kept !== null) return kept;
+  const text = element.textContent ?? '';
+  const at = text.indexOf(ERROR_SOURCE);
+  return at === -1 ? '' : text.slice(at + ERROR_SOURCE.length);
+}

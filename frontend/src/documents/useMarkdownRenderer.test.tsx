@@ -142,8 +142,10 @@ describe('useMarkdownRenderer', () => {
     expect(pending[0].options.documentKey).toBe(id);
     await act(async () => pending[0].options.onFirstScreen!({ parts: ['<p>1</p>'], headings: [] }));
     expect(active().renderedParts).toEqual(['<p>1</p>']);
+    expect(active().firstScreenOnly).toBe(true);
     await act(async () => pending[0].resolve({ parts: ['<p>1</p>', '\n<p>2</p>'], headings: [] }));
     expect(active().renderedParts).toEqual(['<p>1</p>', '\n<p>2</p>']);
+    expect(active().firstScreenOnly).toBeUndefined();
     // Over a shown document the leading part would cut it short: none is asked for.
     await act(async () => store().updateActiveTab({ rawMarkdown: 'longer' }));
     expect(pending[1].options.onFirstScreen).toBeUndefined();

@@ -22,14 +22,18 @@ export function useMarkdownRenderer(): void {
       const failed = (error: unknown) => {
         console.error('Failed to process markdown', error);
         if (run !== renderSequence.current) return;
-        useAppStore.getState().updateActiveTab({ renderFailure: failureMessage(error) });
+        useAppStore
+          .getState()
+          .updateActiveTab({ renderFailure: failureMessage(error), firstScreenOnly: undefined });
       };
       // The leading part is worth showing only in place of nothing: over the tab's earlier
       // HTML it would cut the document short and lose the reader's place.
       const showsNothing = selectActiveTab(useAppStore.getState()).renderedParts.length === 0;
       const onFirstScreen = ({ parts, headings }: RenderedParts) => {
         if (run !== renderSequence.current) return;
-        useAppStore.getState().updateActiveTab({ renderedParts: parts, headings });
+        useAppStore
+          .getState()
+          .updateActiveTab({ renderedParts: parts, firstScreenOnly: true, headings });
       };
       let rendering: Promise<RenderedParts | null>;
       try {
@@ -45,14 +49,18 @@ export function useMarkdownRenderer(): void {
         if (result === null || run !== renderSequence.current) return;
         useAppStore.getState().updateActiveTab({
           renderedParts: result.parts,
+          firstScreenOnly: undefined,
           headings: result.headings,
           renderFailure: undefined,
         });
       }, failed);
     } else if (activeTabId !== null) {
-      useAppStore
-        .getState()
-        .updateActiveTab({ renderedParts: [], headings: [], renderFailure: undefined });
+      useAppStore.getState().updateActiveTab({
+        renderedParts: [],
+        firstScreenOnly: undefined,
+        headings: [],
+        renderFailure: undefined,
+      });
     }
   }, [rawMarkdown, activeTabId]);
 

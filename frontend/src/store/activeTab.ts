@@ -19,6 +19,7 @@ function projectTab(tab: Tab): TabProjection {
     currentFile: tab.path,
     rawMarkdown: tab.rawMarkdown,
     renderedParts: tab.renderedParts,
+    firstScreenOnly: tab.firstScreenOnly,
     headings: tab.headings,
     renderFailure: tab.renderFailure,
   };

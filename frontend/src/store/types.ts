@@ -13,6 +13,8 @@ export interface Tab {
    * alone, so that the page holds one copy of the HTML besides the document itself.
    */
   renderedParts: readonly string[];
+  /** The parts are the document's leading part alone: the rest is still being rendered. */
+  firstScreenOnly?: boolean;
   headings: Heading[];
   /** Why the text could not be rendered, shown in place of the document; absent otherwise. */
   renderFailure?: string;
@@ -23,12 +25,16 @@ export interface TabProjection {
   readonly currentFile: string | null;
   readonly rawMarkdown: string;
   readonly renderedParts: readonly string[];
+  readonly firstScreenOnly?: boolean;
   readonly headings: readonly Heading[];
   readonly renderFailure?: string;
 }
 
 /** The parts of a tab that change while it is open; its path never does. */
-export type TabContent = Pick<Tab, 'rawMarkdown' | 'renderedParts' | 'headings' | 'renderFailure'>;
+export type TabContent = Pick<
+  Tab,
+  'rawMarkdown' | 'renderedParts' | 'firstScreenOnly' | 'headings' | 'renderFailure'
+>;
 
 export interface AppFields {
   tabs: Tab[];

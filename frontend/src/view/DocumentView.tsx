@@ -18,6 +18,8 @@ const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).current
 
 export default function DocumentView() {
   const renderedParts = useAppStore((state) => selectActiveTab(state).renderedParts);
+  // The leading part comes first: the document is complete only with the whole result.
+  const firstScreenOnly = useAppStore((state) => selectActiveTab(state).firstScreenOnly === true);
   const renderFailure = useAppStore((state) => selectActiveTab(state).renderFailure);
   const searchQuery = useAppStore((state) => state.searchQuery);
   const currentMatch = useAppStore((state) => state.currentMatch);
@@ -78,8 +80,9 @@ export default function DocumentView() {
         if (!announced || done) announceDocumentContent(content);
         announced = true;
         // A link such as "other.md#part" asked for a place in this document: shown as soon
-        // as its target is in, dropped once everything is and it is not.
-        if (showPendingFragment(path, done && content.childElementCount > 0)) cancelRestore();
+        // as its target is in, and again if the page was too short for it then.
+        const complete = done && !firstScreenOnly && content.childElementCount > 0;
+        if (showPendingFragment(path, complete)) cancelRestore();
         if (!done) return;
         drawnThemeRef.current = themeRef.current;
         passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
@@ -88,7 +91,7 @@ export default function DocumentView() {
         scrollToCurrentMatch(content, currentMatchRef.current);
       },
     });
-  }, [renderedParts, cancelRestore, highlightsOf, reportCount, reportSettled]);
+  }, [renderedParts, firstScreenOnly, cancelRestore, highlightsOf, reportCount, reportSettled]);
 
   useLayoutEffect(() => {
     const content = contentRef.current;

@@ -62,6 +62,53 @@ describe('openDocumentAt', () => {
     expect(scrolled).toEqual(['intro']);
   });
 
+  describe('while the rest of the document is still going in', () => {
+    // The document area stopped at its end with the heading `below` pixels under its top.
+    function layOut(below: number, atEnd: boolean) {
+      const area = document.getElementById('area')!;
+      Object.defineProperties(area, {
+        scrollTop: { configurable: true, value: atEnd ? 600 : 0 },
+        clientHeight: { configurable: true, value: 400 },
+        scrollHeight: { configurable: true, value: 1000 },
+      });
+      area.getBoundingClientRect = () => ({ top: 50 }) as DOMRect;
+      document.getElementById('intro')!.getBoundingClientRect = () =>
+        ({ top: 50 + below }) as DOMRect;
+    }
+
+    beforeEach(async () => {
+      await openDocumentAt('/d/other.md', 'intro', openNew);
+      document.body.innerHTML = `<div id="area" style="overflow-y: auto">${HEADINGS}</div>`;
+    });
+
+    it.each([
+      ['fell short at the end of the page', 300, true, ['intro', 'intro']],
+      ['reached the place', 0, true, ['intro']],
+      ['is still on its way', 300, false, ['intro']],
+    ])(
+      'goes there again once the page is longer when the first scroll %s',
+      (_, below, atEnd, expected) => {
+        expect(showPendingFragment('/d/other.md', false)).toBe(true);
+        layOut(below, atEnd);
+        showPendingFragment('/d/other.md', false);
+        expect(scrolled).toEqual(expected);
+        // Complete: the last look goes there again, then the place is forgotten.
+        expect(showPendingFragment('/d/other.md', true)).toBe(true);
+        expect(scrolled).toEqual([...expected, 'intro']);
+        layOut(300, true);
+        expect(showPendingFragment('/d/other.md', true)).toBe(false);
+      },
+    );
+
+    it('gives up going there again once the reader scrolls', () => {
+      expect(showPendingFragment('/d/other.md', false)).toBe(true);
+      window.dispatchEvent(new Event('wheel'));
+      layOut(300, true);
+      expect(showPendingFragment('/d/other.md', true)).toBe(false);
+      expect(scrolled).toEqual(['intro']);
+    });
+  });
+
   it('forgets the fragment when the open fails', async () => {
     await openDocumentAt('/d/gone.md', 'intro', async () => {});
     document.body.innerHTML = HEADINGS;

@@ -1,17 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { useAppStore } from '../store';
-
-/** The nearest ancestor that scrolls vertically: the document area. */
-function scrollerOf(element: HTMLElement): HTMLElement | null {
-  for (let node = element.parentElement; node !== null; node = node.parentElement) {
-    const { overflowY } = getComputedStyle(node);
-    if (overflowY === 'auto' || overflowY === 'scroll') return node;
-  }
-  return null;
-}
-
-// Input by which the reader scrolls; after it, a position still to be reached is given up.
-const READER_INPUT = ['wheel', 'pointerdown', 'keydown', 'touchstart'] as const;
+import { READER_INPUT, scrollerOf } from './scroller';
 
 /**
  * Keeps each tab's scroll offset in the document area: a tab shown for the first time starts

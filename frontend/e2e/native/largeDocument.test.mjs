@@ -9,6 +9,7 @@ import ts from 'typescript';
 import { launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
 import { removeFolders, scratchEnvironment } from '../support/scratch.mjs';
 import { pressRealKeys } from '../support/realKeys.mjs';
+import { afterScrollSettles } from '../support/scroll.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 
@@ -37,20 +38,6 @@ function inView(id) {
   const view = area.getBoundingClientRect();
   return box.bottom > view.top && box.top < view.bottom;
 }
-
-/** Resolves once the document area has not scrolled for ten frames. */
-const scrollSettled = (done) => {
-  const area = document.querySelector('main > .overflow-y-auto');
-  let last = -1;
-  let still = 0;
-  const step = () => {
-    still = area.scrollTop === last ? still + 1 : 0;
-    last = area.scrollTop;
-    if (still >= 10) done(true);
-    else requestAnimationFrame(step);
-  };
-  step();
-};
 
 before(async () => {
   folder = mkdtempSync(join(tmpdir(), 'quillmere-large-'));
@@ -114,7 +101,7 @@ describe('the 1 MB document', () => {
   it('follows a link to a heading far below the first screen', async () => {
     const link = await app.findElement(`.markdown-body a[href="#${far.id}"]`);
     await app.request('POST', `/element/${link}/click`, {});
-    await app.executeAsync(scrollSettled);
+    await app.executeAsync(afterScrollSettles);
     assert.ok(await app.execute(inView, far.id), 'the heading is in view');
   });
 
@@ -122,7 +109,7 @@ describe('the 1 MB document', () => {
     await app.execute(() => (document.querySelector('main > .overflow-y-auto').scrollTop = 0));
     const entry = await app.findElement(`.w-64 a[href="#${far.id}"]`);
     await app.request('POST', `/element/${entry}/click`, {});
-    await app.executeAsync(scrollSettled);
+    await app.executeAsync(afterScrollSettles);
     assert.ok(await app.execute(inView, far.id), 'the heading is in view');
   });
 
@@ -138,7 +125,7 @@ describe('the 1 MB document', () => {
         timeout: 60000,
       },
     );
-    await app.executeAsync(scrollSettled);
+    await app.executeAsync(afterScrollSettles);
     assert.ok(await app.execute(inView, far.id), 'the heading with the match is in view');
   });
 });

@@ -7,6 +7,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Keys, launchQuillmere } from '../../../tests/functional/support/webdriver.mjs';
+import { afterScrollSettles } from '../support/scroll.mjs';
 
 const exe = process.env.QUILLMERE_EXECUTABLE;
 const PAGE_URL = 'quillmere://app/index.html';
@@ -70,19 +71,6 @@ const scrollHeadingTo = (id, offset) => {
   const heading = area.querySelector(`[id="${id}"]`);
   area.scrollTop += heading.getBoundingClientRect().top - area.getBoundingClientRect().top - offset;
   return true;
-};
-/** Resolves once the document area has kept its scroll offset for ten frames. */
-const afterScrollSettles = (done) => {
-  const area = document.querySelector('main > .overflow-y-auto');
-  let last = -1;
-  let still = 0;
-  const step = () => {
-    still = area.scrollTop === last ? still + 1 : 0;
-    last = area.scrollTop;
-    if (still >= 10) done(true);
-    else requestAnimationFrame(step);
-  };
-  step();
 };
 /** Resolves after `frames` painted frames, by which the observer has reported. */
 const afterFrames = (frames, done) => {

@@ -272,6 +272,38 @@ describe('top bar', () => {
     );
   });
 
+  it('spaces the search bar and its buttons apart, with no rule that weighs on long documents', async () => {
+    const { page } = await openPage(env, { files });
+    await openDocuments(page, ['/docs/note-0.md']);
+    await page.keyboard.press('Control+f');
+    await page.keyboard.type('text');
+    // The horizontal space between each element and the next.
+    const gaps = (selector) =>
+      page.locator(selector).evaluate((parent) => {
+        const boxes = [...parent.children].map((child) => child.getBoundingClientRect());
+        return boxes.slice(1).map((box, i) => Math.round(box.left - boxes[i].right));
+      });
+    assert.deepEqual(await gaps('main > div.absolute'), [8, 8, 8]);
+    // The close button's own left margin adds to the group's spacing.
+    assert.deepEqual(await gaps('main > div.absolute > div'), [4, 4, 8]);
+    // Spacing rules that test :last-child inside :where() make the web view restyle every
+    // child of a parent that gains one, which each insertion into a long document pays for.
+    const weighing = await page.evaluate(() => {
+      const found = [];
+      const walk = (rules) => {
+        for (const rule of rules) {
+          if (rule.cssRules) walk(rule.cssRules);
+          if (/:where\([^)]*:(last-child|nth-last)/.test(rule.selectorText ?? '')) {
+            found.push(rule.selectorText);
+          }
+        }
+      };
+      for (const sheet of document.styleSheets) walk(sheet.cssRules);
+      return found;
+    });
+    assert.deepEqual(weighing, []);
+  });
+
   it('the font-size buttons step by 2 within 12 to 28 and label the size', async () => {
     const { page } = await openPage(env, { files });
     const reset = page.getByTitle('Reset Font Size (Ctrl+0)');

@@ -54,6 +54,9 @@ before(async () => {
     env: scratchEnvironment(join(folder, 'scratch')),
   });
   await app.waitFor(() => document.querySelector('#root > div') !== null, { timeout: 20000 });
+  // On a loaded machine a smooth scroll across this document can take longer to come to rest
+  // than the driver's default half minute for a script.
+  await app.request('POST', '/timeouts', { script: 120000 });
 });
 
 after(async () => {

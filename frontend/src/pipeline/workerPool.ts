@@ -69,20 +69,33 @@ interface Waiting {
 
 export function createPipelinePool(options: PipelinePoolOptions = {}): PipelinePool {
   const size = options.size ?? pipelinePoolSize(globalThis.navigator?.hardwareConcurrency);
-  const workers = Array.from({ length: size }, options.createWorker ?? moduleWorker);
-  const [coordinator, ...helpers] = workers;
+  const createWorker = options.createWorker ?? moduleWorker;
+  const coordinator = createWorker();
+  const workers = [coordinator];
   const post = (request: PipelineRequest, transfer: Transferable[] = []) =>
     coordinator.postMessage(request, transfer);
-  for (const helper of helpers) {
-    const channel = new MessageChannel();
-    helper.postMessage({ type: 'serve', port: channel.port2 }, [channel.port2]);
-    post({ type: 'helper', port: channel.port1 }, [channel.port1]);
-  }
+  // The helpers start when the coordinator first asks for them (see HELPERS_FROM).
+  const startHelpers = () => {
+    if (workers.length > 1) return;
+    for (let count = 1; count < size; count++) {
+      const helper = createWorker();
+      helper.onerror = failAll;
+      workers.push(helper);
+      const channel = new MessageChannel();
+      helper.postMessage({ type: 'serve', port: channel.port2 }, [channel.port2]);
+      post({ type: 'helper', port: channel.port1 }, [channel.port1]);
+    }
+  };
 
   const waiting = new Map<number, Waiting>();
   let next = 0;
+  let disposed = false;
   coordinator.onmessage = (event) => {
     const reply = event.data as PipelineReply;
+    if (reply.type === 'wantHelpers') {
+      if (!disposed) startHelpers();
+      return;
+    }
     const request = waiting.get(reply.id);
     if (request === undefined) return;
     if (reply.type === 'firstScreen') {
@@ -101,7 +114,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     }
     waiting.clear();
   };
-  for (const worker of workers) worker.onerror = failAll;
+  coordinator.onerror = failAll;
 
   return {
     render(text, { documentKey = '', onFirstScreen } = {}) {
@@ -115,6 +128,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       post({ type: 'forget', documentKey });
     },
     dispose() {
+      disposed = true;
       for (const worker of workers) worker.terminate();
       for (const request of waiting.values()) request.resolve(null);
       waiting.clear();

@@ -37,7 +37,14 @@ export interface PipelinePoolOptions {
   createWorker?: () => PipelineWorker;
 }
 
-/** At most this many workers: more gain little on one document and cost memory each. */
+/**
+ * At most this many workers. More gain little: on the 1 MB benchmark document in the window
+ * (8 cores, other work running), seven workers took the result from its first screen to the
+ * page in 10.8–19.4 s against 12.4–19.0 s for four, and held 230–310 MB more at 5 and 10 s:
+ * each has its own engine heap and compiles the whole pipeline again, and the engine's JIT
+ * threads, shared by all of them, were half busy with that. The blocks also wait on the
+ * page and on the coordinator's document-wide steps, which more helpers do not shorten.
+ */
 export const MAX_PIPELINE_WORKERS = 4;
 
 /** One worker per core but one (left to the page), at least one, at most the cap. */

@@ -40,10 +40,9 @@ export interface PipelinePoolOptions {
 /**
  * At most this many workers. More gain little: on the 1 MB benchmark document in the window
  * (8 cores, other work running), seven workers took the result from its first screen to the
- * page in 10.8–19.4 s against 12.4–19.0 s for four, and held 230–310 MB more at 5 and 10 s:
- * each has its own engine heap and compiles the whole pipeline again, and the engine's JIT
- * threads, shared by all of them, were half busy with that. The blocks also wait on the
- * page and on the coordinator's document-wide steps, which more helpers do not shorten.
+ * page in 10.8–19.4 s against 12.4–19.0 s for four, and held 80–230 MB more at 5 s and
+ * 240–330 MB more at 10 s: each has its own engine heap and compiles the whole pipeline
+ * again, and the engine's JIT threads, shared by all of them, were half busy with that.
  */
 export const MAX_PIPELINE_WORKERS = 4;
 

@@ -2,6 +2,9 @@
 // is given some (the coordinating worker's helpers, which then come first). One block per
 // worker at a time, the most urgent first: the lower its priority number (its place in the
 // document), the sooner. Blocks of a render given up are not started.
+// Once a helper has answered, this thread processes no more blocks itself: a block of its own
+// would hold back every helper's next block (and the replies) until it is done, which left
+// the helpers waiting for work about half of the time on a large document.
 import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
 import { blockDefinitions, processBlock } from './blockProcessor';
 import { laterTask } from './laterTask';
@@ -82,6 +85,11 @@ interface Slot {
   run(work: Work): Promise<unknown>;
 }
 
+interface Readiness {
+  /** A helper has answered: the helpers have loaded. */
+  helperAnswered: boolean;
+}
+
 function runHere(work: Work): unknown {
   return work.type === 'process' ? processBlock(work.job) : blockDefinitions(work.text);
 }
@@ -90,8 +98,12 @@ class HelperSlot implements Slot {
   private next = 0;
   private readonly waiting = new Map<number, Pick<Task, 'resolve' | 'reject'>>();
 
-  constructor(private readonly port: MessageEndpoint) {
+  constructor(
+    private readonly port: MessageEndpoint,
+    readiness: Readiness,
+  ) {
     port.onmessage = (event) => {
+      readiness.helperAnswered = true;
       const reply = event.data as HelperReply;
       const task = this.waiting.get(reply.task);
       if (task === undefined) return;
@@ -119,9 +131,10 @@ export class PoolRunner implements BlockRunner {
   private order = 0;
   private readonly idleHelpers: Slot[] = [];
   private ownSlotIdle = true;
+  private readonly readiness: Readiness = { helperAnswered: false };
 
   addHelper(port: MessageEndpoint): void {
-    this.idleHelpers.push(new HelperSlot(port));
+    this.idleHelpers.push(new HelperSlot(port, this.readiness));
     this.pump();
   }
 
@@ -171,9 +184,10 @@ export class PoolRunner implements BlockRunner {
           this.pump();
         });
     }
-    // This thread takes a task only when no helper is free, and picks it when its turn comes,
-    // so that a task asked for meanwhile (a first screen's block) can still go first.
-    if (this.ownSlotIdle && this.waiting.size > 0) {
+    // This thread takes a task only when no helper is free, and none is ready yet (they are
+    // still loading), and picks it when its turn comes, so that a task asked for meanwhile
+    // (a first screen's block) can still go first.
+    if (this.ownSlotIdle && this.waiting.size > 0 && !this.readiness.helperAnswered) {
       this.ownSlotIdle = false;
       void laterTask(() => {
         const task = this.next();

@@ -48,6 +48,11 @@ export interface RenderOptions {
   documentKey?: string;
   /** Called once with the finished leading part, before the rest, when there is a rest. */
   onFirstScreen?: (part: RenderedDocument) => void;
+  /**
+   * Called once when the leading part is done, when there is a rest, whether it could be
+   * shown or not: the rest's work begins.
+   */
+  onRestBegins?: () => void;
   signal?: RenderSignal;
 }
 
@@ -161,7 +166,8 @@ export class DocumentRenderer {
     const widths = new Map<number, number>();
     let reparse: boolean | undefined;
     let flips = 0;
-    let firstScreenShown = options.onFirstScreen === undefined;
+    let firstScreenShown =
+      options.onFirstScreen === undefined && options.onRestBegins === undefined;
     for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
@@ -309,9 +315,11 @@ export class DocumentRenderer {
     const leading = await Promise.all(pending.slice(0, count));
     check(signal);
     const outcomes = leading.map((stored) => stored.outcome);
-    if (unsafeCuts(outcomes, reparse).length > 0) return;
-    if (!reparse && outcomes.some((outcome) => outcome.hasRaw)) return;
-    options.onFirstScreen?.(assemble(leading, { html: '' }));
+    const shown =
+      unsafeCuts(outcomes, reparse).length === 0 &&
+      (reparse || !outcomes.some((outcome) => outcome.hasRaw));
+    if (shown) options.onFirstScreen?.(assemble(leading, { html: '' }));
+    options.onRestBegins?.();
   }
 
   /**

@@ -9,8 +9,11 @@ import rehypeStringify from 'rehype-stringify';
 import { headingIdPlugin } from './headingIdPlugin';
 import { rawHtmlAllowList } from './rawHtmlAllowList';
 
-// Built once at load and shared by every run: the highlighter's grammar registry is costly.
-// Plain TypeScript with no page document, so it can move off the page's thread.
+// Made once and shared by every run. Plain TypeScript with no page document, so it can move
+// off the page's thread. Not frozen here: freezing runs the plugins' set-up (the highlighter
+// registers its grammars), which a worker would pay at load though it runs this chain only
+// when a text cannot be split; the block chains (blockProcessor.ts) are made from its steps.
+// The first run freezes it.
 export const markdownProcessor = unified()
   .use(remarkParse)
   .use(remarkGfm)
@@ -20,5 +23,4 @@ export const markdownProcessor = unified()
   .use(rawHtmlAllowList)
   .use(rehypeHighlight, { plainText: ['mermaid', 'vega-lite', 'vega'] })
   .use(rehypeKatex)
-  .use(rehypeStringify)
-  .freeze();
+  .use(rehypeStringify);

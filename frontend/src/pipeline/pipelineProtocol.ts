@@ -1,7 +1,8 @@
 // The messages between the page, the coordinating pipeline worker and its helper workers.
 //
 //   page → coordinator:  render / forget, and once per helper a port to it ("helper")
-//   coordinator → page:  firstScreen (optional, before rendered), rendered, dropped, failed
+//   coordinator → page:  firstScreen (optional, before rendered), rendered, dropped, failed;
+//                        once, wantHelpers, when a document is large enough to need them
 //   page → helper:       once, the port to serve blocks on ("serve")
 //   coordinator ↔ helper: process / read, answered by processed / read / failed
 import type { Heading } from './heading';
@@ -32,7 +33,9 @@ export type PipelineReply =
   | ({ type: 'rendered'; id: number } & RenderedParts)
   | { type: 'dropped'; id: number }
   /** The failure as the page shows and logs it: its name and message, and its stack. */
-  | { type: 'failed'; id: number; name: string; message: string; stack: string };
+  | { type: 'failed'; id: number; name: string; message: string; stack: string }
+  /** Start the helpers now: a document has more than the coordinator alone does soon. */
+  | { type: 'wantHelpers' };
 
 export interface ServeRequest {
   type: 'serve';

@@ -31,12 +31,26 @@ export function serveBlocks(port: MessageEndpoint): void {
   };
 }
 
+/**
+ * A document's length from which the coordinator asks for its helpers. Below it the
+ * coordinator alone is done about as soon as helpers would have loaded, and small documents
+ * cost neither their memory nor, at launch, the cores their loading takes from the first screen.
+ */
+export const HELPERS_FROM = 32 * 1024;
+
 /** The coordinator: renders documents for the page, with the helpers it is given. */
 export function serveRenders(scope: MessageEndpoint): void {
   const runner = new PoolRunner();
   const renderer = new DocumentRenderer(runner);
   let running: { aborted: boolean } | undefined;
+  let helpersWanted = false;
   const reply = (message: PipelineReply) => scope.postMessage(message);
+  // Once the first screen is out: until then the helpers' loading would slow it down.
+  const wantHelpers = () => {
+    if (helpersWanted) return;
+    helpersWanted = true;
+    reply({ type: 'wantHelpers' });
+  };
   scope.onmessage = (event) => {
     const request = event.data as PipelineRequest;
     if (request.type === 'helper') {
@@ -57,6 +71,7 @@ export function serveRenders(scope: MessageEndpoint): void {
         signal,
         // The parts alone cross to the page: the joined HTML would be a second copy.
         onFirstScreen: ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings }),
+        onRestBegins: request.text.length >= HELPERS_FROM ? wantHelpers : undefined,
       })
       .then(
         ({ parts, headings }) =>

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
 import type { RenderedParts } from './pipelineProtocol';
 import { stressDocuments } from './markdownCorpus';
-import { servePipelineWorker } from './pipelineService';
+import { HELPERS_FROM, servePipelineWorker } from './pipelineService';
 import {
   createPipelinePool,
   MAX_PIPELINE_WORKERS,
@@ -42,10 +42,18 @@ function joined(result: RenderedParts | null): RenderedDocument | null {
 }
 
 const pools: PipelinePool[] = [];
+/** A pool of in-thread workers; `started` counts the workers it has made so far. */
 function pool(size: number) {
-  const created = createPipelinePool({ size, createWorker: inThreadWorker });
+  const started = { count: 0 };
+  const created = createPipelinePool({
+    size,
+    createWorker: () => {
+      started.count += 1;
+      return inThreadWorker();
+    },
+  });
   pools.push(created);
-  return created;
+  return Object.assign(created, { started });
 }
 
 afterEach(() => {
@@ -55,18 +63,31 @@ afterEach(() => {
 const documents = stressDocuments(7).filter(({ name }) =>
   ['references', 'footnotes with markup', 'headings'].includes(name),
 );
+/** The text again and again, long enough for the coordinator to ask for its helpers. */
+const large = (text: string) => text.repeat(Math.ceil(HELPERS_FROM / text.length));
 
 describe('the pipeline pool', { timeout: 60_000 }, () => {
   it.each(documents.map(({ name, text }) => [name, text]))(
     '%s: the same as the whole text, from the coordinator and its helpers',
     async (_, text) => {
       const workers = pool(3);
-      const expected = await wholeText(text);
-      expect(joined(await workers.render(text, { documentKey: 'doc' }))).toEqual(expected);
+      const expected = await wholeText(large(text));
+      expect(joined(await workers.render(large(text), { documentKey: 'doc' }))).toEqual(expected);
+      expect(workers.started.count).toBe(3);
       // Again from the coordinator's cache.
-      expect(joined(await workers.render(text, { documentKey: 'doc' }))).toEqual(expected);
+      expect(joined(await workers.render(large(text), { documentKey: 'doc' }))).toEqual(expected);
     },
   );
+
+  it.each([
+    ['a small document', documents[0].text, 1],
+    ['a large document', large(documents[0].text), 3],
+  ])('starts the helpers only when the coordinator asks for them: %s', async (_, text, count) => {
+    const workers = pool(3);
+    const result = await workers.render(text, { documentKey: 'doc' });
+    expect(joined(result)).toEqual(await wholeText(text));
+    expect(workers.started.count).toBe(count);
+  });
 
   it('shows the first screen before the whole document', async () => {
     const text = documents[0].text.repeat(3);

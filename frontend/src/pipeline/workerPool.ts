@@ -37,7 +37,13 @@ export interface PipelinePoolOptions {
   createWorker?: () => PipelineWorker;
 }
 
-/** At most this many workers: more gain little on one document and cost memory each. */
+/**
+ * At most this many workers. More gain little: on the 1 MB benchmark document in the window
+ * (8 cores, other work running), seven workers took the result from its first screen to the
+ * page in 10.8–19.4 s against 12.4–19.0 s for four, and held 80–230 MB more at 5 s and
+ * 240–330 MB more at 10 s: each has its own engine heap and compiles the whole pipeline
+ * again, and the engine's JIT threads, shared by all of them, were half busy with that.
+ */
 export const MAX_PIPELINE_WORKERS = 4;
 
 /** One worker per core but one (left to the page), at least one, at most the cap. */
@@ -69,20 +75,33 @@ interface Waiting {
 
 export function createPipelinePool(options: PipelinePoolOptions = {}): PipelinePool {
   const size = options.size ?? pipelinePoolSize(globalThis.navigator?.hardwareConcurrency);
-  const workers = Array.from({ length: size }, options.createWorker ?? moduleWorker);
-  const [coordinator, ...helpers] = workers;
+  const createWorker = options.createWorker ?? moduleWorker;
+  const coordinator = createWorker();
+  const workers = [coordinator];
   const post = (request: PipelineRequest, transfer: Transferable[] = []) =>
     coordinator.postMessage(request, transfer);
-  for (const helper of helpers) {
-    const channel = new MessageChannel();
-    helper.postMessage({ type: 'serve', port: channel.port2 }, [channel.port2]);
-    post({ type: 'helper', port: channel.port1 }, [channel.port1]);
-  }
+  // The helpers start when the coordinator first asks for them (see HELPERS_FROM).
+  const startHelpers = () => {
+    if (workers.length > 1) return;
+    for (let count = 1; count < size; count++) {
+      const helper = createWorker();
+      helper.onerror = failAll;
+      workers.push(helper);
+      const channel = new MessageChannel();
+      helper.postMessage({ type: 'serve', port: channel.port2 }, [channel.port2]);
+      post({ type: 'helper', port: channel.port1 }, [channel.port1]);
+    }
+  };
 
   const waiting = new Map<number, Waiting>();
   let next = 0;
+  let disposed = false;
   coordinator.onmessage = (event) => {
     const reply = event.data as PipelineReply;
+    if (reply.type === 'wantHelpers') {
+      if (!disposed) startHelpers();
+      return;
+    }
     const request = waiting.get(reply.id);
     if (request === undefined) return;
     if (reply.type === 'firstScreen') {
@@ -101,7 +120,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     }
     waiting.clear();
   };
-  for (const worker of workers) worker.onerror = failAll;
+  coordinator.onerror = failAll;
 
   return {
     render(text, { documentKey = '', onFirstScreen } = {}) {
@@ -115,6 +134,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       post({ type: 'forget', documentKey });
     },
     dispose() {
+      disposed = true;
       for (const worker of workers) worker.terminate();
       for (const request of waiting.values()) request.resolve(null);
       waiting.clear();

@@ -38,8 +38,8 @@ function fellShort(target: HTMLElement): boolean {
  * Scrolls to the pending fragment when the document of its path is the one shown and its
  * target is in. The fragment waits until that document is `complete`: content still to come
  * can lengthen the page after the first scroll fell short of the target, and then the view
- * goes there again, as it does once the document is complete. A fragment that names no element of the complete document is dropped.
- * True when it scrolled.
+ * goes there again, as it does once more when the document is complete. A fragment that
+ * names no element of the complete document is dropped. True when it scrolled.
  */
 export function showPendingFragment(shownPath: string | null, complete: boolean): boolean {
   if (pending === null || pending.path !== shownPath) return false;

@@ -1,4 +1,5 @@
 import type { MouseEvent } from 'react';
+import { scrollIntoPlace } from '../view';
 
 /**
  * A click on an entry of the heading list: no navigation (the page's address gets no fragment);
@@ -14,6 +15,6 @@ export function handleHeadingClick(
   event.preventDefault();
   const element = findElement(id);
   if (element === null) return;
-  element.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  scrollIntoPlace(element, { behavior: 'smooth', block: 'start' });
   setActiveHeadingId(id);
 }

@@ -12,6 +12,8 @@ import { useTabScrollPositions } from './tabScrollPositions';
 import { openDocumentAt, showPendingFragment } from './documentFragment';
 import { announceDocumentContent } from './documentContent';
 import { PartedContent } from './partedContent';
+import { DistantBlocks } from './distantBlocks';
+import { scrollerOf } from './scroller';
 import RenderFailure from './RenderFailure';
 
 const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).currentFile;
@@ -27,6 +29,8 @@ export default function DocumentView() {
   const matchCase = useSearchOptions((state) => state.matchCase);
   const contentRef = useRef<HTMLDivElement>(null);
   const partedRef = useRef<PartedContent | null>(null);
+  // Null where the view does not scroll (no layout): then every block stays rendered.
+  const distantRef = useRef<DistantBlocks | null | undefined>(undefined);
   const highlightsRef = useRef<SearchHighlights | null>(null);
   const previousCountRef = useRef<number | null>(null);
   const passRef = useRef<DiagramPass | null>(null);
@@ -69,11 +73,20 @@ export default function DocumentView() {
     if (content === null) return;
     const highlights = highlightsOf(content);
     partedRef.current ??= new PartedContent(content);
+    if (distantRef.current === undefined) {
+      const scroller = scrollerOf(content);
+      distantRef.current = scroller === null ? null : new DistantBlocks(content, scroller);
+    }
+    const distant = distantRef.current;
     const path = activeDocumentPath();
     let announced = false;
     partedRef.current.show(renderedParts, {
-      prepare: (fragment) => resolveLocalImages(fragment, path, convertFileSrc),
+      prepare: (fragment) => {
+        resolveLocalImages(fragment, path, convertFileSrc);
+        distant?.prepare(fragment);
+      },
       inserted: (done) => {
+        distant?.contentChanged();
         reportCount(highlights.contentChanged());
         reportSettled(highlights);
         // The sidebar observes the headings of the first screen, and all of them at the end.
@@ -136,6 +149,8 @@ export default function DocumentView() {
       content.removeEventListener('click', onClick);
       partedRef.current?.stop();
       partedRef.current = null;
+      distantRef.current?.dispose();
+      distantRef.current = undefined;
       highlightsRef.current?.dispose();
       highlightsRef.current = null;
       passRef.current?.cancel();

@@ -1,6 +1,7 @@
 import { selectActiveTab, useAppStore } from '../store';
 import { percentDecode } from './documentPaths';
 import { READER_INPUT, scrollerOf } from './scroller';
+import { scrollIntoPlace } from './distantBlocks';
 
 /**
  * The element that a link's fragment names. Heading ids keep their letters while link targets
@@ -48,7 +49,7 @@ export function showPendingFragment(shownPath: string | null, complete: boolean)
   // where the target could be reached in the shorter page.
   const go = target !== null && (!pending.scrolled || complete || fellShort(target));
   if (go) {
-    target.scrollIntoView({ behavior: 'smooth' });
+    scrollIntoPlace(target, { behavior: 'smooth' });
     pending.scrolled = true;
     listenForReader();
   }

@@ -1,6 +1,7 @@
 import { hasUrlScheme, localPathOf } from './documentPaths';
 import { fragmentElement } from './documentFragment';
 import { isMarkdownPath } from '../documents';
+import { scrollIntoPlace } from './distantBlocks';
 
 export interface LinkClickActions {
   /** Hands a web, mail or phone address to the system shell. */
@@ -39,7 +40,8 @@ export function handleLinkClick(event: MouseEvent, actions: LinkClickActions): v
     return;
   }
   if (href.startsWith('#')) {
-    fragmentElement(href.slice(1))?.scrollIntoView({ behavior: 'smooth' });
+    const target = fragmentElement(href.slice(1));
+    if (target !== null) scrollIntoPlace(target, { behavior: 'smooth' });
     return;
   }
   if (hasUrlScheme(href)) return;

@@ -1,4 +1,5 @@
 import { useAppStore } from '../store';
+import { scrollIntoPlace } from './distantBlocks';
 
 /**
  * Brings the store's match count and current match in line with a new marking: the first
@@ -19,6 +20,6 @@ export function scrollToCurrentMatch(container: HTMLElement, currentMatch: numbe
   requestAnimationFrame(() => {
     const mark = container.querySelector(`mark[data-search="${currentMatch}"]`);
     if (mark === null || !container.isConnected) return;
-    mark.scrollIntoView({ behavior: 'smooth', block: 'center' });
+    scrollIntoPlace(mark, { behavior: 'smooth', block: 'center' });
   });
 }

@@ -1,0 +1,354 @@
+// Keeps the document's blocks far from the view out of rendering. The web view styles and lays
+// out all of a container's content whenever it changes, and a long document with rendered math
+// holds millions of characters of HTML: laying it all out took tens of seconds and froze the
+// page for seconds at every insertion. Blocks outside the view and a margin around it are
+// hidden (`display: none` through an attribute), and two spacers stand for their height, so
+// the page scrolls as if all were there; blocks come back as the view nears them.
+//
+// Only the container's top-level elements are hidden; their content stays in the page, so
+// search, heading lookups and diagrams see all of it. Print shows everything (the rules that
+// hide are for the screen only).
+
+/** Set on a top-level element that is out of rendering. */
+export const DISTANT = 'data-distant';
+
+/** How far beyond the view, above and below, blocks stay rendered, in view heights. */
+const MARGIN_VIEWS = 1.5;
+/** Height guessed per character of text for a block never laid out, before any was measured. */
+const PIXELS_PER_CHARACTER = 0.3;
+/** Least height guessed for a block: its margins. */
+const LEAST_HEIGHT = 24;
+/**
+ * A scroll started by the page is over when the view has not moved for this many frames, or
+ * twice as many if it never moved (its start can lag a frame or two).
+ */
+const STILL_FRAMES = 5;
+
+interface Block {
+  /** Characters of text: what a height is guessed from until the block was laid out. */
+  characters: number;
+  /** Its height when last laid out (to the next block's top), or null if it never was. */
+  height: number | null;
+  hidden: boolean;
+}
+
+// Input by which the reader takes over from a scroll the page started.
+const READER_INPUT = ['wheel', 'pointerdown', 'keydown', 'touchstart'] as const;
+
+const live = new Set<DistantBlocks>();
+
+/**
+ * Scrolls `target`, an element of a document container or anything else, into view: a
+ * block of the document that is out of rendering is brought back first, with the blocks around
+ * it, so that the scroll reaches it.
+ */
+export function scrollIntoPlace(target: Element, options: ScrollIntoViewOptions): void {
+  for (const blocks of live) blocks.reveal(target);
+  target.scrollIntoView(options);
+}
+
+export class DistantBlocks {
+  private readonly blocks = new WeakMap<Element, Block>();
+  private elements: Element[] = [];
+  /** The blocks of `elements`, index for index. */
+  private states: Block[] = [];
+  private listStale = true;
+  /** The shown range of `elements`, [first, end). */
+  private first = 0;
+  private end = 0;
+  /** Height per character, from the blocks laid out so far. */
+  private measured = { height: 0, characters: 0 };
+  private frame: number | null = null;
+  /** While the page's own scroll runs: the shown range stays, so nothing moves under it. */
+  private pageScroll: { frame: number; top: number; still: number; moved: boolean } | null = null;
+  private lastWidth = -1;
+  private lastFont = '';
+  private readonly mutations: MutationObserver;
+  private readonly resizes: ResizeObserver;
+
+  constructor(
+    private readonly root: HTMLElement,
+    private readonly scroller: HTMLElement,
+  ) {
+    this.mutations = new MutationObserver(() => {
+      // A drawing put in a hidden block's place is hidden too, before it is laid out.
+      this.listStale = true;
+      this.refreshList();
+      this.schedule();
+    });
+    this.mutations.observe(root, { childList: true });
+    this.resizes = new ResizeObserver(() => this.resized());
+    this.resizes.observe(root);
+    scroller.addEventListener('scroll', this.onScroll, { passive: true });
+    for (const name of READER_INPUT) window.addEventListener(name, this.readerScrolls, true);
+    live.add(this);
+  }
+
+  /** Takes a part's nodes out of rendering before they go in; the view brings back its own. */
+  prepare(fragment: DocumentFragment): void {
+    for (const element of fragment.children) {
+      this.blocks.set(element, {
+        characters: element.textContent?.length ?? 0,
+        height: null,
+        hidden: true,
+      });
+      element.setAttribute(DISTANT, '');
+    }
+  }
+
+  /** After new content went in: the blocks in and near the view are rendered before it paints. */
+  contentChanged(): void {
+    this.mutations.takeRecords();
+    this.listStale = true;
+    this.update();
+  }
+
+  /** Brings back the block that holds `target` and those around it, ahead of a page scroll. */
+  reveal(target: Element): void {
+    if (!this.root.contains(target) || target === this.root) return;
+    let block = target;
+    while (block.parentElement !== this.root) block = block.parentElement!;
+    this.refreshList();
+    const index = this.elements.indexOf(block);
+    if (index < 0) return;
+    this.holdForPageScroll();
+    if (this.scroller.clientHeight === 0) return;
+    const heights = this.heights();
+    const margin = this.margin();
+    let first = index;
+    for (let above = 0; first > 0 && above < margin;) above += heights[--first];
+    let end = index + 1;
+    for (let below = 0; end < this.elements.length && below < margin;) below += heights[end++];
+    // Near what is shown, the two join; far from it, the view passes over hidden blocks.
+    if (first <= this.end && end >= this.first) {
+      first = Math.min(first, this.first);
+      end = Math.max(end, this.end);
+    }
+    this.show(first, end, heights, false);
+  }
+
+  dispose(): void {
+    live.delete(this);
+    this.mutations.disconnect();
+    this.resizes.disconnect();
+    this.scroller.removeEventListener('scroll', this.onScroll);
+    for (const name of READER_INPUT) window.removeEventListener(name, this.readerScrolls, true);
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    this.releasePageScroll(false);
+  }
+
+  /** Renders the blocks that the view and its margin cover, and hides the rest. */
+  update(): void {
+    this.refreshList();
+    // Without layout (a view not shown) nothing can be placed: everything is rendered.
+    if (this.scroller.clientHeight === 0) {
+      this.show(0, this.elements.length, null, false);
+      return;
+    }
+    // Blocks that come back take their real height, which can leave the view short: again.
+    for (let round = 0; round < 4; round++) {
+      const heights = this.heights();
+      let [first, end] = this.pageScroll === null ? this.wanted(heights) : [this.first, this.end];
+      first = Math.min(first, this.elements.length);
+      end = Math.min(Math.max(end, first), this.elements.length);
+      if (!this.show(first, end, heights, true)) return;
+    }
+  }
+
+  private readonly onScroll = () => {
+    if (this.pageScroll === null) this.schedule();
+  };
+
+  private readonly readerScrolls = () => this.releasePageScroll();
+
+  // Frames, not time: on a busy page a frame can take longer than any pause a scroll makes.
+  private holdForPageScroll(): void {
+    this.releasePageScroll(false);
+    const watch = () => {
+      const hold = this.pageScroll!;
+      const top = this.scroller.scrollTop;
+      hold.still = top === hold.top ? hold.still + 1 : 0;
+      hold.moved ||= top !== hold.top;
+      hold.top = top;
+      if (hold.still >= (hold.moved ? STILL_FRAMES : 2 * STILL_FRAMES)) this.releasePageScroll();
+      else hold.frame = requestAnimationFrame(watch);
+    };
+    const top = this.scroller.scrollTop;
+    this.pageScroll = { frame: requestAnimationFrame(watch), top, still: 0, moved: false };
+  }
+
+  private releasePageScroll(thenUpdate = true): void {
+    if (this.pageScroll === null) return;
+    cancelAnimationFrame(this.pageScroll.frame);
+    this.pageScroll = null;
+    if (thenUpdate) this.schedule();
+  }
+
+  private schedule(): void {
+    this.frame ??= requestAnimationFrame(() => {
+      this.frame = null;
+      this.update();
+    });
+  }
+
+  private resized(): void {
+    const width = this.root.clientWidth;
+    const font = getComputedStyle(this.root).fontSize;
+    if (width !== this.lastWidth || font !== this.lastFont) {
+      // Heights laid out at another width or font size say nothing of the new one.
+      if (this.lastWidth >= 0) this.forgetHeights();
+      this.lastWidth = width;
+      this.lastFont = font;
+    }
+    this.schedule();
+  }
+
+  private forgetHeights(): void {
+    for (const block of this.states) block.height = null;
+    this.measured = { height: 0, characters: 0 };
+  }
+
+  private refreshList(): void {
+    if (!this.listStale) return;
+    this.listStale = false;
+    this.elements = Array.from(this.root.children);
+    this.first = Math.min(this.first, this.elements.length);
+    this.end = Math.min(this.end, this.elements.length);
+    this.states = this.elements.map((element, index) => {
+      let block = this.blocks.get(element);
+      if (block === undefined) {
+        // Put in by someone else (a drawing in a block's place): outside the shown range it
+        // is hidden at once, before anything lays it out.
+        const hidden = index < this.first || index >= this.end;
+        if (hidden) element.setAttribute(DISTANT, '');
+        else element.removeAttribute(DISTANT);
+        block = { characters: element.textContent?.length ?? 0, height: null, hidden };
+        this.blocks.set(element, block);
+      }
+      return block;
+    });
+  }
+
+  private block(index: number): Block {
+    return this.states[index];
+  }
+
+  private margin(): number {
+    return this.scroller.clientHeight * MARGIN_VIEWS;
+  }
+
+  private guess(block: Block): number {
+    const { height, characters } = this.measured;
+    const perCharacter = characters > 0 ? height / characters : PIXELS_PER_CHARACTER;
+    return Math.max(LEAST_HEIGHT, block.characters * perCharacter);
+  }
+
+  /** Every block's height: laid out now, as when last laid out, or guessed. */
+  private heights(): number[] {
+    const count = this.elements.length;
+    const heights = new Array<number>(count);
+    let previousTop: number | null = null;
+    for (let i = 0; i < count; i++) {
+      const block = this.block(i);
+      if (block.hidden) {
+        heights[i] = block.height ?? this.guess(block);
+        previousTop = null;
+        continue;
+      }
+      const box = this.elements[i].getBoundingClientRect();
+      if (previousTop !== null) heights[i - 1] = Math.max(0, box.top - previousTop);
+      previousTop = box.top;
+      const next = i + 1 < count ? this.block(i + 1) : null;
+      // The last rendered block before a hidden one or the end: its box and bottom margin.
+      if (next === null || next.hidden) {
+        const below = parseFloat(getComputedStyle(this.elements[i]).marginBottom) || 0;
+        heights[i] = box.height + below;
+      }
+    }
+    return heights;
+  }
+
+  /** The range of blocks that the view and its margin cover. */
+  private wanted(heights: number[]): [number, number] {
+    const margin = this.margin();
+    const top = this.scroller.getBoundingClientRect().top - this.root.getBoundingClientRect().top;
+    const from = top - margin;
+    const to = top + this.scroller.clientHeight + margin;
+    let first = 0;
+    let y = 0;
+    while (first < heights.length && y + heights[first] <= from) y += heights[first++];
+    let end = first;
+    while (end < heights.length && y < to) y += heights[end++];
+    return [first, Math.max(end, Math.min(first + 1, heights.length))];
+  }
+
+  /**
+   * Renders [first, end) and hides the rest, keeping the first block seen in the view where it
+   * is when `keepPlace`. False when nothing changed.
+   */
+  private show(first: number, end: number, heights: number[] | null, keepPlace: boolean): boolean {
+    const count = this.elements.length;
+    const changes: number[] = [];
+    for (let i = 0; i < count; i++) {
+      if (this.block(i).hidden !== (i < first || i >= end)) changes.push(i);
+    }
+    this.first = first;
+    this.end = end;
+
+    const anchor = keepPlace ? this.anchor() : null;
+    for (const i of changes) {
+      const block = this.block(i);
+      block.hidden = !block.hidden;
+      if (block.hidden) {
+        // Leaving rendering: what it measured is what its place keeps.
+        if (heights !== null) this.remember(block, heights[i]);
+        this.elements[i].setAttribute(DISTANT, '');
+      } else {
+        this.elements[i].removeAttribute(DISTANT);
+      }
+    }
+    let above = 0;
+    let below = 0;
+    for (let i = 0; i < count; i++) {
+      if (i >= first && i < end) continue;
+      const block = this.block(i);
+      const height = block.height ?? this.guess(block);
+      if (i < first) above += height;
+      else below += height;
+    }
+    this.setSpacer('--distant-above', above);
+    this.setSpacer('--distant-below', below);
+    if (anchor !== null && anchor.element.isConnected) {
+      const moved = anchor.element.getBoundingClientRect().top - anchor.top;
+      if (Math.abs(moved) >= 0.5) this.scroller.scrollTop += moved;
+    }
+    return changes.length > 0;
+  }
+
+  private setSpacer(name: string, height: number): void {
+    const value = height >= 1 ? `${Math.round(height)}px` : '';
+    if (this.root.style.getPropertyValue(name) === value) return;
+    if (value === '') this.root.style.removeProperty(name);
+    else this.root.style.setProperty(name, value);
+  }
+
+  private remember(block: Block, height: number): void {
+    if (block.height === null) {
+      this.measured.height += height;
+      this.measured.characters += block.characters;
+    }
+    block.height = height;
+  }
+
+  /** The first rendered block that reaches into the view, and where its top is. */
+  private anchor(): { element: Element; top: number } | null {
+    const view = this.scroller.getBoundingClientRect();
+    for (let i = this.first; i < this.end; i++) {
+      if (this.block(i).hidden) continue;
+      const box = this.elements[i].getBoundingClientRect();
+      if (box.bottom > view.top && box.height > 0)
+        return { element: this.elements[i], top: box.top };
+    }
+    return null;
+  }
+}

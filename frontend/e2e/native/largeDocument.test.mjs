@@ -131,4 +131,41 @@ describe('the 1 MB document', () => {
     await app.executeAsync(afterScrollSettles);
     assert.ok(await app.execute(inView, far.id), 'the heading with the match is in view');
   });
+
+  it("keeps the reader's place as blocks above the view come back", async () => {
+    // Blocks far above are out of rendering: scrolling up brings them back, and what the
+    // reader sees must move by the scroll alone.
+    const moves = await app.executeAsync((done) => {
+      const area = document.querySelector('main > .overflow-y-auto');
+      const blocks = () => [...document.querySelector('.markdown-body').children];
+      const frames = (count) =>
+        new Promise((resolve) => {
+          const step = () => (--count <= 0 ? resolve() : requestAnimationFrame(step));
+          requestAnimationFrame(step);
+        });
+      const inView = () => {
+        const view = area.getBoundingClientRect();
+        const middle = view.top + view.height / 2;
+        const all = blocks();
+        const index = all.findIndex((block) => {
+          const box = block.getBoundingClientRect();
+          return box.height > 0 && box.bottom > middle && box.top < middle + 40;
+        });
+        return index < 0 ? null : { index, top: all[index].getBoundingClientRect().top };
+      };
+      (async () => {
+        const moved = [];
+        area.scrollTop = area.scrollHeight * 0.6;
+        await frames(5);
+        for (let step = 0; step < 10; step++) {
+          const before = inView();
+          area.scrollBy(0, -300);
+          await frames(3);
+          moved.push(before && blocks()[before.index].getBoundingClientRect().top - before.top);
+        }
+        done(moved);
+      })();
+    });
+    for (const moved of moves) assert.ok(Math.abs(moved - 300) < 5, `moved ${moves.join(', ')}`);
+  });
 });

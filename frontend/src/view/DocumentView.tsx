@@ -78,6 +78,7 @@ export default function DocumentView() {
       distantRef.current = scroller === null ? null : new DistantBlocks(content, scroller);
     }
     const distant = distantRef.current;
+    distant?.sizeIs(renderedParts.reduce((total, part) => total + part.length, 0));
     const path = activeDocumentPath();
     let announced = false;
     partedRef.current.show(renderedParts, {

@@ -12,6 +12,12 @@
 /** Set on a top-level element that is out of rendering. */
 export const DISTANT = 'data-distant';
 
+/**
+ * Characters of HTML from which a document's far blocks go out of rendering. Below it the
+ * whole document is laid out, which the web view does in well under a second.
+ */
+export const DISTANT_FROM = 256 * 1024;
+
 /** How far beyond the view, above and below, blocks stay rendered, in view heights. */
 const MARGIN_VIEWS = 1.5;
 /** Height guessed per character of text for a block never laid out, before any was measured. */
@@ -61,6 +67,7 @@ export class DistantBlocks {
   private frame: number | null = null;
   /** While the page's own scroll runs: the shown range stays, so nothing moves under it. */
   private pageScroll: { frame: number; top: number; still: number; moved: boolean } | null = null;
+  private enabled = false;
   private lastWidth = -1;
   private lastFont = '';
   private readonly mutations: MutationObserver;
@@ -84,8 +91,14 @@ export class DistantBlocks {
     live.add(this);
   }
 
+  /** Whether far blocks go out of rendering: for a document of `characters` of HTML. */
+  sizeIs(characters: number): void {
+    this.enabled = characters >= DISTANT_FROM;
+  }
+
   /** Takes a part's nodes out of rendering before they go in; the view brings back its own. */
   prepare(fragment: DocumentFragment): void {
+    if (!this.enabled) return;
     for (const element of fragment.children) {
       this.blocks.set(element, {
         characters: element.textContent?.length ?? 0,
@@ -105,14 +118,13 @@ export class DistantBlocks {
 
   /** Brings back the block that holds `target` and those around it, ahead of a page scroll. */
   reveal(target: Element): void {
-    if (!this.root.contains(target) || target === this.root) return;
+    if (!this.laidOutInPart() || !this.root.contains(target) || target === this.root) return;
     let block = target;
     while (block.parentElement !== this.root) block = block.parentElement!;
     this.refreshList();
     const index = this.elements.indexOf(block);
     if (index < 0) return;
     this.holdForPageScroll();
-    if (this.scroller.clientHeight === 0) return;
     const heights = this.heights();
     const margin = this.margin();
     let first = index;
@@ -140,8 +152,7 @@ export class DistantBlocks {
   /** Renders the blocks that the view and its margin cover, and hides the rest. */
   update(): void {
     this.refreshList();
-    // Without layout (a view not shown) nothing can be placed: everything is rendered.
-    if (this.scroller.clientHeight === 0) {
+    if (!this.laidOutInPart()) {
       this.show(0, this.elements.length, null, false);
       return;
     }
@@ -153,6 +164,12 @@ export class DistantBlocks {
       end = Math.min(Math.max(end, first), this.elements.length);
       if (!this.show(first, end, heights, true)) return;
     }
+  }
+
+  /** Whether far blocks stay out: a long document, in a view with layout (one not shown can
+   *  place nothing). Otherwise everything is rendered. */
+  private laidOutInPart(): boolean {
+    return this.enabled && this.scroller.clientHeight > 0;
   }
 
   private readonly onScroll = () => {

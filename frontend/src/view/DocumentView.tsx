@@ -35,6 +35,8 @@ export default function DocumentView() {
   const previousCountRef = useRef<number | null>(null);
   const passRef = useRef<DiagramPass | null>(null);
   const themeRef = useRef(theme);
+  const shownPartsRef = useRef(renderedParts);
+  shownPartsRef.current = renderedParts;
   themeRef.current = theme;
   const drawnThemeRef = useRef(theme);
   const currentMatchRef = useRef(currentMatch);
@@ -99,7 +101,12 @@ export default function DocumentView() {
         if (showPendingFragment(path, complete)) cancelRestore();
         if (!done) return;
         drawnThemeRef.current = themeRef.current;
-        passRef.current = renderDocumentDiagrams(content, themeRef.current, passRef.current);
+        passRef.current = renderDocumentDiagrams(
+          content,
+          themeRef.current,
+          passRef.current,
+          renderedParts,
+        );
         // The current match decides where the view goes, not a tab's earlier offset.
         if (currentMatchRef.current >= 1) cancelRestore();
         scrollToCurrentMatch(content, currentMatchRef.current);
@@ -133,7 +140,12 @@ export default function DocumentView() {
     const content = contentRef.current;
     if (content === null || drawnThemeRef.current === theme) return;
     drawnThemeRef.current = theme;
-    passRef.current = renderDocumentDiagrams(content, theme, passRef.current);
+    passRef.current = renderDocumentDiagrams(
+      content,
+      theme,
+      passRef.current,
+      shownPartsRef.current,
+    );
   }, [theme]);
 
   useEffect(() => {

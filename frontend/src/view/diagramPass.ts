@@ -6,17 +6,28 @@ export interface DiagramPass {
   cancel(): void;
 }
 
+// Every diagram or chart block, and every drawing made of one, stands in a part of the HTML
+// that names its class: a document whose parts name none has nothing to draw, and its passes
+// are not started (each would look through the whole content to find that out).
+const DRAWN_CLASSES = ['language-mermaid', 'language-vega'];
+
+const mayHoldDrawings = (parts: readonly string[]) =>
+  parts.some((part) => DRAWN_CLASSES.some((name) => part.includes(name)));
+
 /**
- * Cancels the pass before and starts a new one: diagrams and charts side by side, each told
- * to stop once this pass is cancelled. Failures of a cancelled pass are not reported.
+ * Cancels the pass before and starts a new one over the container, which shows `parts`:
+ * diagrams and charts side by side, each told to stop once this pass is cancelled. Failures of
+ * a cancelled pass are not reported.
  */
 export function renderDocumentDiagrams(
   container: HTMLElement,
   theme: Theme,
   previous: DiagramPass | null,
+  parts: readonly string[],
 ): DiagramPass {
   previous?.cancel();
   let cancelled = false;
+  if (!mayHoldDrawings(parts)) return { cancel: () => {} };
   const isCancelled = () => cancelled;
   rerenderMermaid(container, theme, isCancelled).catch((error: unknown) => {
     if (!cancelled) console.error('Mermaid render failed', error);

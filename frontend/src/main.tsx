@@ -1,13 +1,14 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import AppRoot from './AppRoot';
-import { startMarkdownRenderer } from './documents';
+import { prefetchInitialFile, startMarkdownRenderer } from './documents';
 
 // The page's one style sheet; a glob so the entry builds before the styles exist.
 import.meta.glob('./styles/index.css', { eager: true });
 
-// The workers load while the page starts and the first file is read.
+// The workers load and the first file is read while the page starts.
 startMarkdownRenderer();
+prefetchInitialFile();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

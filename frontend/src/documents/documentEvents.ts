@@ -98,10 +98,39 @@ function subscribeFileChangesWhileATabIsActive(): () => void {
   };
 }
 
+interface InitialFile {
+  path: unknown;
+  /** Its text, being read; absent when there is no file. */
+  text?: Promise<string>;
+}
+
+// Asked for while the page is still starting, and taken by the next openInitialFile.
+let prefetched: Promise<InitialFile> | null = null;
+
+function askInitialFile(): Promise<InitialFile> {
+  return NativeCommands.getInitialFile().then((path) => {
+    if (typeof path !== 'string' || path === '') return { path };
+    const text = NativeCommands.readFile(path);
+    // A failed read is reported when the file is opened, not as a promise nobody awaited.
+    text.catch(() => {});
+    return { path, text };
+  });
+}
+
+/**
+ * Asks for the document named on the command line and starts reading it, so that the text is
+ * on its way while the page is put together; openInitialFile then opens it.
+ */
+export function prefetchInitialFile(): void {
+  prefetched ??= askInitialFile();
+}
+
 /** Opens the document named on the command line, once, whatever its suffix. */
 export async function openInitialFile(): Promise<void> {
-  const path = await NativeCommands.getInitialFile();
-  if (typeof path === 'string' && path !== '') await loadFile(path);
+  const asked = prefetched ?? askInitialFile();
+  prefetched = null;
+  const { path, text } = await asked;
+  if (typeof path === 'string' && text !== undefined) await loadFile(path, text);
 }
 
 // The tabs that have been in front. Only the active tab's file is watched, so a tab that comes

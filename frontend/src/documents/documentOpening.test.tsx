@@ -5,6 +5,7 @@ import { installFakeNative, installMarkdownRenderer, type FakeNative } from '../
 import { initialAppFields, useAppStore } from '../store';
 import AppRoot from '../AppRoot';
 import { loadFile } from './loadFile';
+import { prefetchInitialFile } from './documentEvents';
 import { useOpenFailure } from './openFailure';
 
 // The document commands in the order the page issued them, against a fake native side.
@@ -383,5 +384,32 @@ describe('documents from outside the page', () => {
     await mount();
     expect(state().tabs.map((tab) => tab.path)).toEqual(['/d/notes.txt']);
     expect(fake.calls.filter((call) => call.name === 'get_initial_file')).toHaveLength(1);
+  });
+
+  it('the start-up file asked for before the page is up is read once, then watched', async () => {
+    initialFile = '/d/a.md';
+    prefetchInitialFile();
+    prefetchInitialFile();
+    await settle();
+    expect(documentCalls()).toEqual(['read_file /d/a.md']);
+    await mount();
+    const calls = documentCalls();
+    expect(calls.filter((call) => call.startsWith('read_file'))).toEqual(['read_file /d/a.md']);
+    expect(watchedAfter(calls)).toBe('/d/a.md');
+    expect(activeTab()?.rawMarkdown).toBe('# A');
+    expect(fake.calls.filter((call) => call.name === 'get_initial_file')).toHaveLength(1);
+  });
+
+  it('a start-up file read before the page is up and not there is told in the notice', async () => {
+    useOpenFailure.getState().dismiss();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    initialFile = '/d/gone.md';
+    prefetchInitialFile();
+    await settle();
+    await mount();
+    expect(state().tabs).toEqual([]);
+    expect(useOpenFailure.getState().message).toBe(
+      'Could not open gone.md: No such file or directory (os error 2)',
+    );
   });
 });

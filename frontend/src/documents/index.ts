@@ -1,5 +1,10 @@
 export { loadFile, handleOpenFile } from './loadFile';
-export { openInitialFile, subscribeDocumentEvents, watchActiveTab } from './documentEvents';
+export {
+  openInitialFile,
+  prefetchInitialFile,
+  subscribeDocumentEvents,
+  watchActiveTab,
+} from './documentEvents';
 export { isMarkdownPath } from './isMarkdownPath';
 export { useMarkdownRenderer } from './useMarkdownRenderer';
 export { failureMessage } from './failureMessage';

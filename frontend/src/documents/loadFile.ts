@@ -4,11 +4,12 @@ import { reportOpenFailure } from './openFailure';
 
 /**
  * Opens a document by path, exactly as given: a tab that holds the path is activated,
- * otherwise the file is read into a new active tab and put at the front of the recent files.
+ * otherwise the file is read (or `reading` is awaited, a read of it already started) into a
+ * new active tab and put at the front of the recent files.
  * Either way the file ends up watched. Failures are logged, never thrown: a failed read
  * changes nothing, so the active document stays watched, and is shown in the window's notice.
  */
-export async function loadFile(path: string): Promise<void> {
+export async function loadFile(path: string, reading?: Promise<string>): Promise<void> {
   try {
     const existing = useAppStore.getState().tabs.find((tab) => tab.path === path);
     if (existing !== undefined) {
@@ -19,7 +20,7 @@ export async function loadFile(path: string): Promise<void> {
     }
     let text: string;
     try {
-      text = await NativeCommands.readFile(path);
+      text = await (reading ?? NativeCommands.readFile(path));
     } catch (error) {
       reportOpenFailure(path, error);
       throw error;

@@ -84,9 +84,9 @@ export default function DocumentView() {
     const path = activeDocumentPath();
     let announced = false;
     partedRef.current.show(renderedParts, {
-      prepare: (fragment) => {
+      prepare: (fragment, html) => {
         resolveLocalImages(fragment, path, convertFileSrc);
-        distant?.prepare(fragment);
+        distant?.prepare(fragment, html);
       },
       inserted: (done) => {
         distant?.contentChanged();

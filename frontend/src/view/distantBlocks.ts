@@ -24,6 +24,8 @@ const MARGIN_VIEWS = 1.5;
 const PIXELS_PER_CHARACTER = 0.3;
 /** Least height guessed for a block: its margins. */
 const LEAST_HEIGHT = 24;
+/** Characters of part HTML whose blocks' heights are kept for when the part is shown again. */
+const KEPT_HEIGHTS_CHARACTERS = 32 * 1024 * 1024;
 /**
  * A scroll started by the page is over when the view has not moved for this many frames, or
  * twice as many if it never moved (its start can lag a frame or two).
@@ -33,9 +35,13 @@ const STILL_FRAMES = 5;
 interface Block {
   /** Characters of text: what a height is guessed from until the block was laid out. */
   characters: number;
+  /** The part it was made from, and its place among the part's blocks. */
+  part?: { html: string; index: number };
   /** Its height when last laid out (to the next block's top), or null if it never was. */
   height: number | null;
   hidden: boolean;
+  /** Its height when last measured while rendered. */
+  shownHeight?: number;
 }
 
 // Input by which the reader takes over from a scroll the page started.
@@ -62,6 +68,13 @@ export class DistantBlocks {
   /** The shown range of `elements`, [first, end). */
   private first = 0;
   private end = 0;
+  /**
+   * The heights of parts' blocks as last laid out, by the part's HTML: a document shown again
+   * (its tab back in front) gets its blocks' places back, and with them the reader's place.
+   * The oldest go first beyond a bound.
+   */
+  private readonly keptHeights = new Map<string, (number | null)[]>();
+  private keptCharacters = 0;
   /** Height per character, from the blocks laid out so far. */
   private measured = { height: 0, characters: 0 };
   private frame: number | null = null;
@@ -97,15 +110,24 @@ export class DistantBlocks {
   }
 
   /** Takes a part's nodes out of rendering before they go in; the view brings back its own. */
-  prepare(fragment: DocumentFragment): void {
+  prepare(fragment: DocumentFragment, html: string): void {
     if (!this.enabled) return;
+    const kept = this.keptHeights.get(html);
+    if (kept !== undefined) {
+      // Used again: the last to go.
+      this.keptHeights.delete(html);
+      this.keptHeights.set(html, kept);
+    }
+    let index = 0;
     for (const element of fragment.children) {
       this.blocks.set(element, {
         characters: element.textContent?.length ?? 0,
-        height: null,
+        part: { html, index },
+        height: kept?.[index] ?? null,
         hidden: true,
       });
       element.setAttribute(DISTANT, '');
+      index++;
     }
   }
 
@@ -222,12 +244,23 @@ export class DistantBlocks {
 
   private forgetHeights(): void {
     for (const block of this.states) block.height = null;
+    this.keptHeights.clear();
+    this.keptCharacters = 0;
     this.measured = { height: 0, characters: 0 };
   }
 
   private refreshList(): void {
     if (!this.listStale) return;
     this.listStale = false;
+    // Blocks that went (another tab's document came in, say) keep the heights they stood for,
+    // guesses included: shown again, the document has the same length and the same places.
+    this.elements.forEach((element, i) => {
+      const block = this.states[i];
+      if (element.parentNode !== this.root && block !== undefined) {
+        const height = block.hidden ? block.height : (block.shownHeight ?? block.height);
+        this.keep(block, height ?? this.guess(block));
+      }
+    });
     this.elements = Array.from(this.root.children);
     this.first = Math.min(this.first, this.elements.length);
     this.end = Math.min(this.end, this.elements.length);
@@ -281,6 +314,10 @@ export class DistantBlocks {
         const below = parseFloat(getComputedStyle(this.elements[i]).marginBottom) || 0;
         heights[i] = box.height + below;
       }
+    }
+    for (let i = 0; i < count; i++) {
+      const block = this.block(i);
+      if (!block.hidden) block.shownHeight = heights[i];
     }
     return heights;
   }
@@ -355,6 +392,25 @@ export class DistantBlocks {
       this.measured.characters += block.characters;
     }
     block.height = height;
+    this.keep(block, height);
+  }
+
+  /** Keeps the block's height for when its part is shown again. */
+  private keep(block: Block, height: number): void {
+    if (block.part === undefined) return;
+    const { html, index } = block.part;
+    let kept = this.keptHeights.get(html);
+    if (kept === undefined) {
+      kept = [];
+      this.keptHeights.set(html, kept);
+      this.keptCharacters += html.length;
+      for (const [oldest] of this.keptHeights) {
+        if (this.keptCharacters <= KEPT_HEIGHTS_CHARACTERS) break;
+        this.keptHeights.delete(oldest);
+        this.keptCharacters -= oldest.length;
+      }
+    }
+    kept[index] = height;
   }
 
   /** The first rendered block that reaches into the view, and where its top is. */

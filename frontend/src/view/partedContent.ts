@@ -10,8 +10,8 @@ export const INSERTION_CHARACTERS = 512 * 1024;
 export const FRAME_MILLISECONDS = 8;
 
 export interface InsertionHooks {
-  /** The nodes of one part before they go into the container. */
-  prepare(fragment: DocumentFragment): void;
+  /** The nodes of one part, made from `html`, before they go into the container. */
+  prepare(fragment: DocumentFragment, html: string): void;
   /** After each frame's insertion; `done` once every part is in place. */
   inserted(done: boolean): void;
 }
@@ -114,7 +114,7 @@ export class PartedContent {
         inert.body.innerHTML = html;
         parsed.selectNodeContents(inert.body);
         const fragment = parsed.extractContents();
-        hooks.prepare(fragment);
+        hooks.prepare(fragment, html);
         batched.push({ html, nodes: fragment.childNodes.length });
         batch.append(fragment);
         characters += html.length;

@@ -2,7 +2,7 @@
 // page scrolls, jumps and prints as if every block were laid out.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage } from '../support/browser.mjs';
+import { emitEvent, launchBrowser, openPage } from '../support/browser.mjs';
 
 const SECTIONS = 400;
 const LONG = [
@@ -28,7 +28,10 @@ let env;
 let page;
 before(async () => {
   env = await launchBrowser();
-  ({ page } = await openPage(env, { files: { '/long.md': LONG }, initialFile: '/long.md' }));
+  ({ page } = await openPage(env, {
+    files: { '/long.md': LONG, '/short.md': '# Short\n\nA few words.\n' },
+    initialFile: '/long.md',
+  }));
   await page.waitForFunction(
     (last) => document.getElementById(`part-${last}`) !== null,
     SECTIONS - 1,
@@ -162,6 +165,31 @@ describe('a long document', () => {
       [`part-${last}`, AREA],
     );
     assert.ok(Math.abs(top) < 3, `the heading's top is ${top} px below the view's`);
+  });
+
+  it('returns to the same place when its tab comes back to the front', async () => {
+    await scrollTo(
+      (await page.evaluate((selector) => document.querySelector(selector).scrollHeight, AREA)) *
+        0.6,
+    );
+    await frames(4);
+    const left = await blockInView();
+    await emitEvent(page, 'file-association-open', '/short.md');
+    await page.waitForFunction(() => document.querySelector('.tab-active')?.title === '/short.md');
+    await page.click('[title="/long.md"]');
+    await page.waitForFunction(
+      (last) => document.getElementById(`part-${last}`) !== null,
+      SECTIONS - 1,
+    );
+    await frames(10);
+    // Within a few lines of where it stood: the blocks above that were never laid out keep the
+    // heights they were guessed at, so the offset it returns to finds the same block.
+    const back = await page.evaluate(
+      (index) =>
+        document.querySelector('.markdown-body').children[index].getBoundingClientRect().top,
+      left.index,
+    );
+    assert.ok(Math.abs(back - left.top) < 100, `${left.top} → ${back}`);
   });
 
   it('prints every block', async () => {

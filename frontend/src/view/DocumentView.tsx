@@ -89,7 +89,7 @@ export default function DocumentView() {
         distant?.prepare(fragment, html);
       },
       inserted: (done) => {
-        distant?.contentChanged();
+        distant?.contentChanged(done);
         reportCount(highlights.contentChanged());
         reportSettled(highlights);
         // The sidebar observes the headings of the first screen, and all of them at the end.

@@ -81,6 +81,8 @@ export class DistantBlocks {
   /** While the page's own scroll runs: the shown range stays, so nothing moves under it. */
   private pageScroll: { frame: number; top: number; still: number; moved: boolean } | null = null;
   private enabled = false;
+  /** While content still goes in. */
+  private growing = false;
   private lastWidth = -1;
   private lastFont = '';
   private readonly mutations: MutationObserver;
@@ -109,9 +111,11 @@ export class DistantBlocks {
     this.enabled = characters >= DISTANT_FROM;
   }
 
-  /** Takes a part's nodes out of rendering before they go in; the view brings back its own. */
+  /**
+   * Takes a part's nodes out of rendering before they go in, in a long document; the view
+   * brings back its own. What they are made from is noted either way, for the heights kept.
+   */
   prepare(fragment: DocumentFragment, html: string): void {
-    if (!this.enabled) return;
     const kept = this.keptHeights.get(html);
     if (kept !== undefined) {
       // Used again: the last to go.
@@ -124,15 +128,19 @@ export class DistantBlocks {
         characters: element.textContent?.length ?? 0,
         part: { html, index },
         height: kept?.[index] ?? null,
-        hidden: true,
+        hidden: this.enabled,
       });
-      element.setAttribute(DISTANT, '');
+      if (this.enabled) element.setAttribute(DISTANT, '');
       index++;
     }
   }
 
-  /** After new content went in: the blocks in and near the view are rendered before it paints. */
-  contentChanged(): void {
+  /**
+   * After new content went in, `done` once all of it is: the blocks in and near the view are
+   * rendered before it paints.
+   */
+  contentChanged(done: boolean): void {
+    this.growing = !done;
     this.mutations.takeRecords();
     this.listStale = true;
     this.update();
@@ -181,7 +189,7 @@ export class DistantBlocks {
     // Blocks that come back take their real height, which can leave the view short: again.
     for (let round = 0; round < 4; round++) {
       const heights = this.heights();
-      let [first, end] = this.pageScroll === null ? this.wanted(heights) : [this.first, this.end];
+      let [first, end] = this.holdsRange() ? [this.first, this.end] : this.wanted(heights);
       first = Math.min(first, this.elements.length);
       end = Math.min(Math.max(end, first), this.elements.length);
       if (!this.show(first, end, heights, true)) return;
@@ -192,6 +200,18 @@ export class DistantBlocks {
    *  place nothing). Otherwise everything is rendered. */
   private laidOutInPart(): boolean {
     return this.enabled && this.scroller.clientHeight > 0;
+  }
+
+  /**
+   * Whether the shown range stays as it is: while the page's own scroll runs, and while a view
+   * held at the end of content still going in waits for a place further down (a tab shown
+   * again returns to its offset as its document grows). Blocks shown on the way would be
+   * measured, and their heights would move the place from where the reader left it.
+   */
+  private holdsRange(): boolean {
+    if (this.pageScroll !== null) return true;
+    const { scrollTop, clientHeight, scrollHeight } = this.scroller;
+    return this.growing && scrollTop > 0 && scrollTop + clientHeight >= scrollHeight - 1;
   }
 
   private readonly onScroll = () => {

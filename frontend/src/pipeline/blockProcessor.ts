@@ -2,7 +2,6 @@
 // what the block needs from the rest of the document handed over in its text, and what only the
 // whole document decides left as placeholders (placeholders.ts).
 import type { Element, Root as HastRoot, RootContent, Text } from 'hast';
-import { raw } from 'hast-util-raw';
 import type {
   FootnoteDefinition,
   FootnoteReference,
@@ -16,6 +15,7 @@ import { visit } from 'unist-util-visit';
 import { eachHeading, headingIdPlugin, headingText } from './headingIdPlugin';
 import { makeHeadingSlug } from './headingSlug';
 import { markdownProcessor } from './markdownProcessor';
+import { parseMarkup } from './markupParse';
 import {
   headingIdPlaceholder,
   referenceNumberPlaceholder,
@@ -215,7 +215,7 @@ function blockMarkup() {
         },
       );
     }
-    const parsed = raw({ type: 'root', children }) as HastRoot;
+    const parsed = parseMarkup({ type: 'root', children });
     run.markupClosed = removePrimerAndProbe(parsed, run.primer, run.probe);
     return parsed;
   };

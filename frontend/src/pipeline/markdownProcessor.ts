@@ -4,9 +4,9 @@ import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
 import remarkRehype from 'remark-rehype';
 import rehypeHighlight from 'rehype-highlight';
-import rehypeKatex from 'rehype-katex';
 import rehypeStringify from 'rehype-stringify';
 import { headingIdPlugin } from './headingIdPlugin';
+import { rehypeMath } from './mathPlugin';
 import { rawHtmlAllowList } from './rawHtmlAllowList';
 
 // Made once and shared by every run. Plain TypeScript with no page document, so it can move
@@ -22,5 +22,5 @@ export const markdownProcessor = unified()
   .use(remarkRehype, { allowDangerousHtml: true })
   .use(rawHtmlAllowList)
   .use(rehypeHighlight, { plainText: ['mermaid', 'vega-lite', 'vega'] })
-  .use(rehypeKatex)
+  .use(rehypeMath)
   .use(rehypeStringify);

@@ -3,8 +3,8 @@ import remarkParse from 'remark-parse';
 import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
 import remarkRehype from 'remark-rehype';
-import rehypeHighlight from 'rehype-highlight';
 import rehypeStringify from 'rehype-stringify';
+import { rehypeCode } from './codePlugin';
 import { headingIdPlugin } from './headingIdPlugin';
 import { rehypeMath } from './mathPlugin';
 import { rawHtmlAllowList } from './rawHtmlAllowList';
@@ -21,6 +21,6 @@ export const markdownProcessor = unified()
   .use(headingIdPlugin)
   .use(remarkRehype, { allowDangerousHtml: true })
   .use(rawHtmlAllowList)
-  .use(rehypeHighlight, { plainText: ['mermaid', 'vega-lite', 'vega'] })
+  .use(rehypeCode, { plainText: ['mermaid', 'vega-lite', 'vega'] })
   .use(rehypeMath)
   .use(rehypeStringify);

@@ -108,7 +108,7 @@ export function rehypeMath(options?: Parameters<typeof rehypeKatex>[0]) {
     parents.pop();
   }
 
-  return (tree: Root, file: VFile) => {
+  return (tree: Root, file: VFile): undefined => {
     walk(tree, [], file);
   };
 }

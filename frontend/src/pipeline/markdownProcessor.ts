@@ -4,6 +4,7 @@ import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
 import remarkRehype from 'remark-rehype';
 import rehypeStringify from 'rehype-stringify';
+import { autolinkCandidates } from './autolinkPlugin';
 import { rehypeCode } from './codePlugin';
 import { headingIdPlugin } from './headingIdPlugin';
 import { rehypeMath } from './mathPlugin';
@@ -17,6 +18,7 @@ import { rawHtmlAllowList } from './rawHtmlAllowList';
 export const markdownProcessor = unified()
   .use(remarkParse)
   .use(remarkGfm)
+  .use(autolinkCandidates)
   .use(remarkMath)
   .use(headingIdPlugin)
   .use(remarkRehype, { allowDangerousHtml: true })

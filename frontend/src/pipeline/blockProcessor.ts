@@ -2,7 +2,6 @@
 // what the block needs from the rest of the document handed over in its text, and what only the
 // whole document decides left as placeholders (placeholders.ts).
 import type { Element, Root as HastRoot, RootContent, Text } from 'hast';
-import { raw } from 'hast-util-raw';
 import type {
   FootnoteDefinition,
   FootnoteReference,
@@ -12,10 +11,10 @@ import type {
 import remarkRehype, { defaultHandlers, type Options as ToHastOptions } from 'remark-rehype';
 import { unified } from 'unified';
 import type { Node } from 'unist';
-import { visit } from 'unist-util-visit';
 import { eachHeading, headingIdPlugin, headingText } from './headingIdPlugin';
 import { makeHeadingSlug } from './headingSlug';
 import { markdownProcessor } from './markdownProcessor';
+import { parseMarkup } from './markupParse';
 import {
   headingIdPlaceholder,
   referenceNumberPlaceholder,
@@ -215,7 +214,7 @@ function blockMarkup() {
         },
       );
     }
-    const parsed = raw({ type: 'root', children }) as HastRoot;
+    const parsed = parseMarkup({ type: 'root', children });
     run.markupClosed = removePrimerAndProbe(parsed, run.primer, run.probe);
     return parsed;
   };
@@ -351,12 +350,21 @@ function footnoteStub(identifier: string): string {
   return `[^${identifier}]: x\n\n`;
 }
 
+/**
+ * Every node of the tree in document order (the parent before its children). A plain loop:
+ * the general visitor costs several times more per node, and this runs over every block.
+ */
+function eachNode(node: MdastRoot | MdastContent, each: (node: MdastRoot | MdastContent) => void) {
+  each(node);
+  if ('children' in node) for (const child of node.children) eachNode(child, each);
+}
+
 /** The block's own definitions, exactly as the parser reads them. */
 export function blockDefinitions(text: string): BlockDefinitions {
   const tree = blockFront.parse(text) as MdastRoot;
   const links: LinkDefinition[] = [];
   const footnotes: string[] = [];
-  visit(tree, (node) => {
+  eachNode(tree, (node) => {
     if (node.type === 'definition') {
       links.push({ identifier: node.identifier, url: node.url, title: node.title ?? null });
     } else if (node.type === 'footnoteDefinition') {
@@ -484,7 +492,7 @@ export function processBlock(
 
   const footnoteDefinitions: FootnoteDefinition[] = [];
   const linkDefinitions: LinkDefinition[] = [];
-  visit(tree, (node) => {
+  eachNode(tree, (node) => {
     if (node.type === 'definition') {
       linkDefinitions.push({
         identifier: node.identifier,

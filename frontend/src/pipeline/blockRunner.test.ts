@@ -37,7 +37,7 @@ function helper() {
         handler &&
         ((event) => {
           served.push(event.data.job?.text);
-          handler(event);
+          handler.call(port, event);
         });
     },
   });

@@ -3,10 +3,11 @@ import remarkParse from 'remark-parse';
 import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
 import remarkRehype from 'remark-rehype';
-import rehypeHighlight from 'rehype-highlight';
-import rehypeKatex from 'rehype-katex';
 import rehypeStringify from 'rehype-stringify';
+import { autolinkCandidates } from './autolinkPlugin';
+import { rehypeCode } from './codePlugin';
 import { headingIdPlugin } from './headingIdPlugin';
+import { rehypeMath } from './mathPlugin';
 import { rawHtmlAllowList } from './rawHtmlAllowList';
 
 // Made once and shared by every run. Plain TypeScript with no page document, so it can move
@@ -17,10 +18,11 @@ import { rawHtmlAllowList } from './rawHtmlAllowList';
 export const markdownProcessor = unified()
   .use(remarkParse)
   .use(remarkGfm)
+  .use(autolinkCandidates)
   .use(remarkMath)
   .use(headingIdPlugin)
   .use(remarkRehype, { allowDangerousHtml: true })
   .use(rawHtmlAllowList)
-  .use(rehypeHighlight, { plainText: ['mermaid', 'vega-lite', 'vega'] })
-  .use(rehypeKatex)
+  .use(rehypeCode, { plainText: ['mermaid', 'vega-lite', 'vega'] })
+  .use(rehypeMath)
   .use(rehypeStringify);

@@ -58,6 +58,21 @@ describe('the pool runner', () => {
     expect(served).toEqual(['first\n', ...texts]);
   });
 
+  it('lets its helpers go only when none is busy, then processes blocks itself', async () => {
+    const runner = new PoolRunner();
+    const { port, served } = helper();
+    runner.addHelper(port);
+    await runner.process(job('first\n', 1), 0);
+    const busy = runner.process(job('busy\n', 2), 0);
+    expect(runner.releaseHelpers()).toBe(false);
+    await busy;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(runner.releaseHelpers()).toBe(true);
+    expect(runner.releaseHelpers()).toBe(false);
+    expect(await runner.process(job('after\n', 3), 0)).toEqual(processBlock(job('after\n', 3)));
+    expect(served).toEqual(['first\n', 'busy\n']);
+  });
+
   it('processes blocks itself while no helper is free and none has answered', async () => {
     const runner = new PoolRunner();
     // A helper still loading: it takes a block but does not answer.

@@ -113,6 +113,11 @@ class HelperSlot implements Slot {
     };
   }
 
+  close(): void {
+    this.port.onmessage = null;
+    (this.port as Partial<MessagePort>).close?.();
+  }
+
   run(work: Work): Promise<unknown> {
     const task = ++this.next;
     return new Promise((resolve, reject) => {
@@ -129,13 +134,28 @@ class HelperSlot implements Slot {
 export class PoolRunner implements BlockRunner {
   private readonly waiting = new Waiting();
   private order = 0;
-  private readonly idleHelpers: Slot[] = [];
+  private readonly idleHelpers: HelperSlot[] = [];
+  private helpers = 0;
   private ownSlotIdle = true;
   private readonly readiness: Readiness = { helperAnswered: false };
 
   addHelper(port: MessageEndpoint): void {
+    this.helpers += 1;
     this.idleHelpers.push(new HelperSlot(port, this.readiness));
     this.pump();
+  }
+
+  /**
+   * Lets every helper go, when none is busy and nothing waits; this thread does the work again
+   * from then on. False, and nothing changes, otherwise.
+   */
+  releaseHelpers(): boolean {
+    if (this.helpers === 0 || this.idleHelpers.length < this.helpers || this.waiting.size > 0)
+      return false;
+    for (const slot of this.idleHelpers.splice(0)) slot.close();
+    this.helpers = 0;
+    this.readiness.helperAnswered = false;
+    return true;
   }
 
   process(job: BlockJob, priority: number, signal?: RenderSignal): Promise<BlockOutcome> {

@@ -50,9 +50,9 @@ export interface RenderOptions {
   onFirstScreen?: (part: RenderedDocument) => void;
   /**
    * Called once when the leading part is done, when there is a rest, whether it could be
-   * shown or not: the rest's work begins.
+   * shown or not: the rest's work begins, with `processing` blocks not in the cache.
    */
-  onRestBegins?: () => void;
+  onRestBegins?: (processing: number) => void;
   signal?: RenderSignal;
 }
 
@@ -175,7 +175,8 @@ export class DocumentRenderer {
       const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal);
       if (!firstScreenShown) {
         firstScreenShown = true;
-        await this.showFirstScreen(texts, pending, reparse, options, signal);
+        if (await this.showFirstScreen(texts, pending, reparse, options, signal))
+          options.onRestBegins?.(stats.processed);
       }
       const outcomes = await Promise.all(pending);
       check(signal);
@@ -299,19 +300,22 @@ export class DocumentRenderer {
     return definitions;
   }
 
-  /** Shows the leading blocks once they are in, unless what they show may still change. */
+  /**
+   * Shows the leading blocks once they are in, unless what they show may still change. True
+   * when there is a rest to come.
+   */
   private async showFirstScreen(
     texts: string[],
     pending: Promise<StoredOutcome>[],
     reparse: boolean,
     options: RenderOptions,
     signal: RenderSignal | undefined,
-  ): Promise<void> {
+  ): Promise<boolean> {
     let count = 0;
     for (let size = 0; count < texts.length && size < FIRST_SCREEN; count++) {
       size += texts[count].length;
     }
-    if (count === texts.length) return; // the whole result follows at once
+    if (count === texts.length) return false; // the whole result follows at once
     const leading = await Promise.all(pending.slice(0, count));
     check(signal);
     const outcomes = leading.map((stored) => stored.outcome);
@@ -319,7 +323,7 @@ export class DocumentRenderer {
       unsafeCuts(outcomes, reparse).length === 0 &&
       (reparse || !outcomes.some((outcome) => outcome.hasRaw));
     if (shown) options.onFirstScreen?.(assemble(leading, { html: '' }));
-    options.onRestBegins?.();
+    return true;
   }
 
   /**

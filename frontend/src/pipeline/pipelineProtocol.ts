@@ -1,8 +1,10 @@
 // The messages between the page, the coordinating pipeline worker and its helper workers.
 //
-//   page → coordinator:  render / forget, and once per helper a port to it ("helper")
+//   page → coordinator:  render / forget, and once per helper a port to it ("helper");
+//                        releaseHelpers once the page has asked for nothing for a while
 //   coordinator → page:  firstScreen (optional, before rendered), rendered, dropped, failed;
-//                        once, wantHelpers, when a document is large enough to need them
+//                        wantHelpers, when a document has enough to do to need them;
+//                        helpersReleased, after which the page ends the helper workers
 //   page → helper:       once, the port to serve blocks on ("serve")
 //   coordinator ↔ helper: process / read, answered by processed / read / failed
 import type { Heading } from './heading';
@@ -20,7 +22,9 @@ export type PipelineRequest =
   /** Let go of what the cache holds for the document (its tab was closed). */
   | { type: 'forget'; documentKey: string }
   /** A port to a helper worker that serves blocks. */
-  | { type: 'helper'; port: MessagePort };
+  | { type: 'helper'; port: MessagePort }
+  /** Let the helpers go if nothing runs: they hold an engine's memory each. */
+  | { type: 'releaseHelpers' };
 
 /** A document's HTML as the page receives it: whole top-level parts, joined without a separator. */
 export interface RenderedParts {
@@ -35,7 +39,9 @@ export type PipelineReply =
   /** The failure as the page shows and logs it: its name and message, and its stack. */
   | { type: 'failed'; id: number; name: string; message: string; stack: string }
   /** Start the helpers now: a document has more than the coordinator alone does soon. */
-  | { type: 'wantHelpers' };
+  | { type: 'wantHelpers' }
+  /** The coordinator no longer uses its helpers: their workers can end. */
+  | { type: 'helpersReleased' };
 
 export interface ServeRequest {
   type: 'serve';

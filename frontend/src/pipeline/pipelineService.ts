@@ -35,8 +35,12 @@ export function serveBlocks(port: MessageEndpoint): void {
  * A document's length from which the coordinator asks for its helpers. Below it the
  * coordinator alone is done about as soon as helpers would have loaded, and small documents
  * cost neither their memory nor, at launch, the cores their loading takes from the first screen.
+ * In the window, the generated 100 KB document was done no sooner with three helpers than
+ * without (4.1 against 3.8 s from launch) for 200 MB more; 300 KB was done 1.5 s sooner.
  */
-export const HELPERS_FROM = 32 * 1024;
+export const HELPERS_FROM = 128 * 1024;
+/** Blocks to process, beyond the first screen, from which helpers are worth their start. */
+export const HELPERS_FOR_BLOCKS = 16;
 
 /** The coordinator: renders documents for the page, with the helpers it is given. */
 export function serveRenders(scope: MessageEndpoint): void {
@@ -61,6 +65,13 @@ export function serveRenders(scope: MessageEndpoint): void {
       renderer.forget(request.documentKey);
       return;
     }
+    if (request.type === 'releaseHelpers') {
+      if (running === undefined && runner.releaseHelpers()) {
+        helpersWanted = false;
+        reply({ type: 'helpersReleased' });
+      }
+      return;
+    }
     if (running !== undefined) running.aborted = true;
     const signal = { aborted: false };
     running = signal;
@@ -71,7 +82,11 @@ export function serveRenders(scope: MessageEndpoint): void {
         signal,
         // The parts alone cross to the page: the joined HTML would be a second copy.
         onFirstScreen: ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings }),
-        onRestBegins: request.text.length >= HELPERS_FROM ? wantHelpers : undefined,
+        // A large document re-read after a save has a block or two to do: the cache has the rest.
+        onRestBegins: (processing) => {
+          if (request.text.length >= HELPERS_FROM && processing >= HELPERS_FOR_BLOCKS)
+            wantHelpers();
+        },
       })
       .then(
         ({ parts, headings }) =>

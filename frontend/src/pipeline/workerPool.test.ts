@@ -42,19 +42,32 @@ function joined(result: RenderedParts | null): RenderedDocument | null {
 }
 
 const pools: PipelinePool[] = [];
-/** A pool of in-thread workers; `started` counts the workers it has made so far. */
-function pool(size: number) {
+/**
+ * A pool of in-thread workers; `started` counts the workers it has made so far, `ended` those
+ * it has ended.
+ */
+function pool(size: number, helpersIdleMs?: number) {
   const started = { count: 0 };
+  const ended = { count: 0 };
   const created = createPipelinePool({
     size,
+    helpersIdleMs,
     createWorker: () => {
       started.count += 1;
-      return inThreadWorker();
+      const worker = inThreadWorker();
+      const terminate = worker.terminate;
+      worker.terminate = () => {
+        ended.count += 1;
+        terminate();
+      };
+      return worker;
     },
   });
   pools.push(created);
-  return Object.assign(created, { started });
+  return Object.assign(created, { started, ended });
 }
+
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 afterEach(() => {
   for (const created of pools.splice(0)) created.dispose();
@@ -63,8 +76,15 @@ afterEach(() => {
 const documents = stressDocuments(7).filter(({ name }) =>
   ['references', 'footnotes with markup', 'headings'].includes(name),
 );
-/** The text again and again, long enough for the coordinator to ask for its helpers. */
-const large = (text: string) => text.repeat(Math.ceil(HELPERS_FROM / text.length));
+/**
+ * The text again and again, each time with a line of its own (blocks of the same text are
+ * processed once), long enough for the coordinator to ask for its helpers.
+ */
+const large = (text: string) =>
+  Array.from(
+    { length: Math.ceil(HELPERS_FROM / text.length) },
+    (_, copy) => `${text}\n\nCopy ${copy}.\n\n`,
+  ).join('');
 
 describe('the pipeline pool', { timeout: 60_000 }, () => {
   it.each(documents.map(({ name, text }) => [name, text]))(
@@ -87,6 +107,40 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     const result = await workers.render(text, { documentKey: 'doc' });
     expect(joined(result)).toEqual(await wholeText(text));
     expect(workers.started.count).toBe(count);
+  });
+
+  it('lets its helpers go once idle, and starts them again for the next large document', async () => {
+    const workers = pool(3, 20);
+    const [first, second] = documents.map(({ text }) => large(text));
+    await workers.render(first, { documentKey: 'one' });
+    expect([workers.started.count, workers.ended.count]).toEqual([3, 0]);
+    await pause(200);
+    expect(workers.ended.count).toBe(2);
+    expect(joined(await workers.render(second, { documentKey: 'two' }))).toEqual(
+      await wholeText(second),
+    );
+    expect(workers.started.count).toBe(5);
+  });
+
+  it('starts no helpers for a large document that has only a block or two to redo', async () => {
+    const workers = pool(3, 20);
+    const text = large(documents[0].text);
+    await workers.render(text, { documentKey: 'doc' });
+    await pause(200);
+    const edited = `${text}\nOne more line.\n`;
+    expect(joined(await workers.render(edited, { documentKey: 'doc' }))).toEqual(
+      await wholeText(edited),
+    );
+    expect([workers.started.count, workers.ended.count]).toEqual([3, 2]);
+  });
+
+  it('keeps its helpers while a render runs', async () => {
+    const workers = pool(3, 0);
+    const text = large(documents[1].text);
+    const running = workers.render(text, { documentKey: 'doc' });
+    await pause(50);
+    expect(workers.ended.count).toBe(0);
+    expect(joined(await running)).toEqual(await wholeText(text));
   });
 
   it('shows the first screen before the whole document', async () => {

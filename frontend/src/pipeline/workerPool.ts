@@ -35,7 +35,16 @@ export interface PipelinePoolOptions {
   /** Number of workers, one of which coordinates; by default from the processor count. */
   size?: number;
   createWorker?: () => PipelineWorker;
+  /** How long the helpers stay once nothing is asked of the pool; `HELPERS_IDLE_MS` if absent. */
+  helpersIdleMs?: number;
 }
+
+/**
+ * The helpers end once the pool has had nothing to do for this long: each holds an engine
+ * heap with the whole pipeline compiled (about 70 MB in the window), and a reader reading needs
+ * none. The next large document starts them again.
+ */
+export const HELPERS_IDLE_MS = 5000;
 
 /**
  * At most this many workers. More gain little: on the 1 MB benchmark document in the window
@@ -76,6 +85,7 @@ interface Waiting {
 export function createPipelinePool(options: PipelinePoolOptions = {}): PipelinePool {
   const size = options.size ?? pipelinePoolSize(globalThis.navigator?.hardwareConcurrency);
   const createWorker = options.createWorker ?? moduleWorker;
+  const helpersIdleMs = options.helpersIdleMs ?? HELPERS_IDLE_MS;
   const coordinator = createWorker();
   const workers = [coordinator];
   const post = (request: PipelineRequest, transfer: Transferable[] = []) =>
@@ -96,10 +106,25 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   const waiting = new Map<number, Waiting>();
   let next = 0;
   let disposed = false;
+  let idle: ReturnType<typeof setTimeout> | undefined;
+  const stopIdling = () => {
+    clearTimeout(idle);
+    idle = undefined;
+  };
+  // The coordinator lets its helpers go only if nothing runs when it hears of it.
+  const idleOnceDone = () => {
+    stopIdling();
+    if (waiting.size > 0 || workers.length === 1 || disposed) return;
+    idle = setTimeout(() => post({ type: 'releaseHelpers' }), helpersIdleMs);
+  };
   coordinator.onmessage = (event) => {
     const reply = event.data as PipelineReply;
     if (reply.type === 'wantHelpers') {
       if (!disposed) startHelpers();
+      return;
+    }
+    if (reply.type === 'helpersReleased') {
+      for (const helper of workers.splice(1)) helper.terminate();
       return;
     }
     const request = waiting.get(reply.id);
@@ -113,6 +138,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       request.resolve({ parts: reply.parts, headings: reply.headings });
     else if (reply.type === 'dropped') request.resolve(null);
     else request.reject(failure(reply));
+    idleOnceDone();
   };
   const failAll = () => {
     for (const request of waiting.values()) {
@@ -125,6 +151,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   return {
     render(text, { documentKey = '', onFirstScreen } = {}) {
       const id = ++next;
+      stopIdling();
       return new Promise((resolve, reject) => {
         waiting.set(id, { resolve, reject, onFirstScreen });
         post({ type: 'render', id, text, documentKey });
@@ -135,6 +162,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     },
     dispose() {
       disposed = true;
+      stopIdling();
       for (const worker of workers) worker.terminate();
       for (const request of waiting.values()) request.resolve(null);
       waiting.clear();

@@ -106,9 +106,47 @@ export function serveRenders(scope: MessageEndpoint): void {
   };
 }
 
-/** Either role, as the first message says: a "serve" message makes a helper. */
+// A little of everything the first screen of a document may hold. The first run of each step
+// compiles its code and sets up its tables (the highlighter's grammar, KaTeX's fonts, the
+// markup parser), which in the window took longer than the rest of a first screen.
+const WARM_UP = [
+  '# Title',
+  '',
+  'Some *emphasis*, **strong**, `code`, a [link](https://example.com) and $x^2$.',
+  '',
+  '$$',
+  '\\sum_{i=1}^{n} i',
+  '$$',
+  '',
+  '- [x] done',
+  '- item[^1]',
+  '',
+  '| a | b |',
+  '|---|---|',
+  '| 1 | 2 |',
+  '',
+  '```js',
+  'const a = 1;',
+  '```',
+  '',
+  '<details><summary>More</summary>text</details>',
+  '',
+  '[^1]: A note.',
+  '',
+].join('\n');
+
+/**
+ * Either role, as the first message says: a "serve" message makes a helper. The coordinator,
+ * started with the page, warms its pipeline up while the page reads the first document.
+ */
 export function servePipelineWorker(scope: MessageEndpoint): void {
+  let warming: ReturnType<typeof setTimeout> | undefined = setTimeout(() => {
+    warming = undefined;
+    void new DocumentRenderer().render(WARM_UP).catch(() => {});
+  }, 0);
   scope.onmessage = (event) => {
+    // A helper starts with a block to do, and a render asked for at once warms up as it goes.
+    clearTimeout(warming);
     const first = event.data as ServeRequest | PipelineRequest;
     if (first.type === 'serve') {
       scope.onmessage = null;

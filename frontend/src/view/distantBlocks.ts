@@ -9,8 +9,10 @@
 // search, heading lookups and diagrams see all of it. Print shows everything (the rules that
 // hide are for the screen only).
 
+import { READER_INPUT } from './scroller';
+
 /** Set on a top-level element that is out of rendering. */
-export const DISTANT = 'data-distant';
+const DISTANT = 'data-distant';
 
 /**
  * Characters of HTML from which a document's far blocks go out of rendering. Below it the
@@ -37,15 +39,15 @@ interface Block {
   characters: number;
   /** The part it was made from, and its place among the part's blocks. */
   part?: { html: string; index: number };
-  /** Its height when last laid out (to the next block's top), or null if it never was. */
+  /**
+   * The height its place keeps while it is hidden: as last laid out (to the next block's top),
+   * or as its part stood for when last shown; null if neither.
+   */
   height: number | null;
   hidden: boolean;
   /** Its height when last measured while rendered. */
   shownHeight?: number;
 }
-
-// Input by which the reader takes over from a scroll the page started.
-const READER_INPUT = ['wheel', 'pointerdown', 'keydown', 'touchstart'] as const;
 
 const live = new Set<DistantBlocks>();
 
@@ -196,8 +198,10 @@ export class DistantBlocks {
     }
   }
 
-  /** Whether far blocks stay out: a long document, in a view with layout (one not shown can
-   *  place nothing). Otherwise everything is rendered. */
+  /**
+   * Whether far blocks stay out: a long document, in a view with layout (one not shown can
+   * place nothing). Otherwise everything is rendered.
+   */
   private laidOutInPart(): boolean {
     return this.enabled && this.scroller.clientHeight > 0;
   }

@@ -81,10 +81,6 @@ class Waiting {
   }
 }
 
-interface Slot {
-  run(work: Work): Promise<unknown>;
-}
-
 interface Readiness {
   /** A helper has answered: the helpers have loaded. */
   helperAnswered: boolean;
@@ -94,7 +90,7 @@ function runHere(work: Work): unknown {
   return work.type === 'process' ? processBlock(work.job) : blockDefinitions(work.text);
 }
 
-class HelperSlot implements Slot {
+class HelperSlot {
   private next = 0;
   private readonly waiting = new Map<number, Pick<Task, 'resolve' | 'reject'>>();
 

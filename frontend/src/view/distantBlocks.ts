@@ -75,7 +75,7 @@ export class DistantBlocks {
    * (its tab back in front) gets its blocks' places back, and with them the reader's place.
    * The oldest go first beyond a bound.
    */
-  private readonly keptHeights = new Map<string, (number | null)[]>();
+  private readonly keptHeights = new Map<string, number[]>();
   private keptCharacters = 0;
   /** Height per character, from the blocks laid out so far. */
   private measured = { height: 0, characters: 0 };
@@ -330,18 +330,18 @@ export class DistantBlocks {
         continue;
       }
       const box = this.elements[i].getBoundingClientRect();
-      if (previousTop !== null) heights[i - 1] = Math.max(0, box.top - previousTop);
+      if (previousTop !== null) {
+        heights[i - 1] = Math.max(0, box.top - previousTop);
+        this.block(i - 1).shownHeight = heights[i - 1];
+      }
       previousTop = box.top;
       const next = i + 1 < count ? this.block(i + 1) : null;
       // The last rendered block before a hidden one or the end: its box and bottom margin.
       if (next === null || next.hidden) {
         const below = parseFloat(getComputedStyle(this.elements[i]).marginBottom) || 0;
         heights[i] = box.height + below;
+        block.shownHeight = heights[i];
       }
-    }
-    for (let i = 0; i < count; i++) {
-      const block = this.block(i);
-      if (!block.hidden) block.shownHeight = heights[i];
     }
     return heights;
   }
@@ -372,7 +372,6 @@ export class DistantBlocks {
     }
     this.first = first;
     this.end = end;
-
     const anchor = keepPlace ? this.anchor() : null;
     for (const i of changes) {
       const block = this.block(i);

@@ -1,5 +1,6 @@
 // Times the native half of read_file on the given files: the whole-file read
-// alone, and the command with the text as it is handed to the web view.
+// alone, and the command with the text as it is handed to the web view (made
+// valid UTF-8 and, when larger than one part, held and cut into parts).
 // Prints one line per file:
 // "<path> read <min> <median> reply <min> <median>" (ms).
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "commands/read_file.h"
 #include "host/bridge_message.h"
+#include "host/held_texts.h"
 #include "platform/read_file.h"
 
 namespace {
@@ -45,11 +47,17 @@ int main(int argc, char** argv) {
         return 1;
       }
       start = std::chrono::steady_clock::now();
-      const auto answer = quillmere_lib::commands::read_file(argv[i]);
+      auto answer = quillmere_lib::commands::read_file(argv[i]);
       if (!answer.ok) return 1;
-      const std::string text = quillmere::host::reply_text(answer.body);
+      // As the bridge does: a text not yet found valid UTF-8 is made so.
+      std::string text = answer.text_is_utf8 ? std::move(answer.body)
+                                             : quillmere::host::reply_text(std::move(answer.body));
+      const std::size_t size = text.size();
+      quillmere::host::HeldTexts held;
+      const auto ticket = held.hold(std::move(text), quillmere::host::HeldTexts::Clock::now());
       reply_ms.push_back(since(start));
-      if (text.size() != answer.body.size()) return 1;
+      if (size != content->size() || (size > quillmere::host::kTextPartBytes) != (ticket.parts > 1))
+        return 1;
     }
     std::printf("%s read %.2f %.2f reply %.2f %.2f\n", argv[i],
                 *std::min_element(read_ms.begin(), read_ms.end()), median(read_ms),

@@ -17,7 +17,8 @@ CommandReply read_file(std::string_view path) {
   }
   auto text = quillmere::platform::read_whole_file(path);
   if (!text) return CommandReply::failure(std::move(text.error()));
-  return CommandReply::success_text(std::move(*text));
+  // Checked for UTF-8 by the read.
+  return CommandReply::success_utf8_text(std::move(*text));
 }
 
 }  // namespace quillmere_lib::commands

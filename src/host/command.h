@@ -18,9 +18,15 @@ struct CommandReply {
   bool ok = true;
   std::string body;
   bool is_text = false;
+  // The text was found valid UTF-8 already (a file read checks it): the
+  // bridge does not go over the whole document a second time.
+  bool text_is_utf8 = false;
 
   static CommandReply success(std::string json_text) { return {true, std::move(json_text)}; }
   static CommandReply success_text(std::string text) { return {true, std::move(text), true}; }
+  static CommandReply success_utf8_text(std::string text) {
+    return {true, std::move(text), true, true};
+  }
   static CommandReply failure(std::string message) { return {false, std::move(message)}; }
   static CommandReply failure(Error error) { return failure(std::move(error.text)); }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "host/held_texts.h"
 #include "platform/utf8.h"
 #include "support/page_events.h"
 #include "support/quillmere_instance.h"
@@ -132,6 +133,55 @@ TEST_F(CommandsEndToEnd, ADocumentsTextReachesThePageUnchanged) {
   const auto units = quillmere::platform::utf8_to_utf16(text).size();
   EXPECT_EQ(seen, (nlohmann::json{{"same", true}, {"length", units}, {"firstDifference", units}}))
       << seen;
+
+  page.reset();
+  EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
+}
+
+// A document larger than one part of an answer (host/held_texts.h) reaches
+// the page whole, in order: a character of two, three and four bytes across
+// the place where each part would end were it cut blindly, NUL and the
+// bridge's own framing among the rest.
+TEST_F(CommandsEndToEnd, ALargeDocumentReachesThePageWholeAcrossItsParts) {
+  using namespace std::string_literals;
+  constexpr std::size_t kPart = quillmere::host::kTextPartBytes;
+  std::string text = "{\"id\":1,\"kind\":\"error\"}\nNUL \0 \xE2\x80\xA8\r\n"s;
+  const std::string across[] = {"\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"};
+  const std::string line =
+      "A line of *Markdown* with caf\xC3\xA9, \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.\n";
+  for (std::size_t k = 1; k <= 3; ++k) {
+    // Part k begins where character k - 1 does.
+    const std::size_t starts = k * (kPart - 1);
+    while (text.size() + line.size() < starts) text += line;
+    text.append(starts - text.size(), ' ');
+    text += across[k - 1];
+  }
+  text += "\nthe end\n";
+  const auto doc = docs_ / "large.md";
+  std::ofstream(doc, std::ios::binary) << text;
+
+  QuillmereInstance app(home_, {.snap = ""});
+  ASSERT_TRUE(app.wait_for_window(30s)) << app.log();
+  auto page = app.drive();
+  ASSERT_TRUE(page->wait_until("return document.readyState === 'complete'", 20s));
+  const auto seen = page->execute_async(R"js(
+    const [path, expected, done] = arguments;
+    window.webkit.messageHandlers.quillmere.postMessage({ name: 'read_file', args: { path } })
+      .then((reply) => {
+        const value = reply.value;
+        let at = 0;
+        while (at < expected.length && value[at] === expected[at]) ++at;
+        done({ keys: Object.keys(reply), same: value === expected, length: value.length,
+               firstDifference: at });
+      }, (error) => done({ error: String(error) }));
+  )js",
+                                        {doc.string(), text});
+  const auto units = quillmere::platform::utf8_to_utf16(text).size();
+  EXPECT_EQ(seen, (nlohmann::json{{"keys", {"ok", "value"}},
+                                  {"same", true},
+                                  {"length", units},
+                                  {"firstDifference", units}}))
+      << seen.dump().substr(0, 500);
 
   page.reset();
   EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();

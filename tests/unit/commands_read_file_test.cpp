@@ -39,6 +39,8 @@ TEST(ReadFile, AnswersTheBytesUnchanged) {
     const auto reply = read_file(path);
     EXPECT_TRUE(reply.ok) << c.what << ": " << reply.body;
     EXPECT_EQ(reply.json_value(), c.json) << c.what;
+    // Found valid UTF-8 by the read, which the bridge then does not check again.
+    EXPECT_TRUE(reply.is_text && reply.text_is_utf8) << c.what;
   }
 }
 

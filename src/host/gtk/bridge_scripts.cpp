@@ -2,18 +2,48 @@
 
 namespace quillmere::host::gtk {
 
-// Events cross between worlds through the shared document. An answer's
-// detail is one string, "<JSON head>\n<payload>": a string reaches the other
-// world as it is, where an object would be copied whole, and the payload (a
-// document's text, perhaps) is never written as JSON again. JSON text holds no
-// raw line break, so the first one ends the head.
+// Events cross between worlds through the shared document. A string reaches
+// the other world as it is, where an object would be copied whole, so an
+// answer is two events of one string each, dispatched one right after the
+// other: its head, {id, kind} as JSON, then its payload, which (a document's
+// text, perhaps) is never written as JSON again nor read for anything.
+//
+// A held text answer ({ok: true, held: <id>, parts: <count>}) is asked for
+// part by part through the part handler, a few parts on the way at a time,
+// and joined into one string here.
 std::string_view bridge_relay_script() {
   return R"js((function () {
   'use strict';
   var handler = window.webkit.messageHandlers.quillmere;
+  var partHandler = window.webkit.messageHandlers['quillmere-part'];
+  var partsOnTheWay = 4;
   function answer(id, kind, payload) {
-    var head = JSON.stringify({ id: id, kind: kind });
-    document.dispatchEvent(new CustomEvent('quillmere-answer', { detail: head + '\n' + payload }));
+    document.dispatchEvent(new CustomEvent('quillmere-answer', {
+      detail: JSON.stringify({ id: id, kind: kind })
+    }));
+    document.dispatchEvent(new CustomEvent('quillmere-answer-payload', { detail: payload }));
+  }
+  function collect(id, count) {
+    return new Promise(function (resolve, reject) {
+      var texts = new Array(count);
+      var next = 0;
+      var arrived = 0;
+      var failed = false;
+      function ask() {
+        var index = next++;
+        partHandler.postMessage({ id: id, index: index }).then(function (text) {
+          if (failed) return;
+          texts[index] = text;
+          if (++arrived === count) resolve(texts.join(''));
+          else if (next < count) ask();
+        }, function (error) {
+          if (failed) return;
+          failed = true;
+          reject(error);
+        });
+      }
+      for (var i = 0; i < count && i < partsOnTheWay; ++i) ask();
+    });
   }
   document.addEventListener('quillmere-call', function (event) {
     var call;
@@ -23,8 +53,13 @@ std::string_view bridge_relay_script() {
       return;
     }
     handler.postMessage(call.message).then(function (reply) {
-      if (typeof reply === 'string') answer(call.id, 'envelope', reply);
-      else answer(call.id, 'text', reply.value);
+      if (typeof reply === 'string') return { kind: 'envelope', payload: reply };
+      if (typeof reply.held !== 'string') return { kind: 'text', payload: reply.value };
+      return collect(reply.held, reply.parts).then(function (text) {
+        return { kind: 'text', payload: text };
+      });
+    }).then(function (done) {
+      answer(call.id, done.kind, done.payload);
     }, function (error) {
       answer(call.id, 'error', String((error && error.message) || error));
     });
@@ -39,14 +74,21 @@ std::string_view bridge_page_script() {
   var pending = new Map();
   var next = 0;
   var send = EventTarget.prototype.dispatchEvent.bind(document);
+  var arriving = null;
   document.addEventListener('quillmere-answer', function (event) {
-    var detail = event.detail;
-    var cut = detail.indexOf('\n');
-    var head = JSON.parse(detail.slice(0, cut));
-    var payload = detail.slice(cut + 1);
-    var call = pending.get(head.id);
+    try {
+      arriving = JSON.parse(event.detail);
+    } catch (error) {
+      arriving = null;
+    }
+  });
+  document.addEventListener('quillmere-answer-payload', function (event) {
+    var head = arriving;
+    arriving = null;
+    var call = head && pending.get(head.id);
     if (!call) return;
     pending.delete(head.id);
+    var payload = event.detail;
     if (head.kind === 'error') call.reject(payload);
     else if (head.kind === 'text') call.resolve({ ok: true, value: payload });
     else call.resolve(payload);

@@ -11,7 +11,8 @@ namespace quillmere::host::gtk {
 inline constexpr const char* kBridgeWorld = "quillmere-bridge";
 
 // Runs in kBridgeWorld: carries each call event of the page to the handler
-// and its answer back as an event.
+// and its answer back as events, asking for a held text's parts through the
+// part handler ("quillmere-part") and joining them.
 std::string_view bridge_relay_script();
 
 // Runs in the page's own world: window.webkit.messageHandlers.quillmere with

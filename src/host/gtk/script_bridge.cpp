@@ -1,16 +1,26 @@
 #include "host/gtk/script_bridge.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "host/app_origin.h"
 #include "host/bridge_message.h"
 #include "host/gtk/bridge_scripts.h"
 #include "host/gtk/navigation_guard.h"
+#include "host/held_texts.h"
 
 namespace quillmere::host::gtk {
 namespace {
 
 constexpr const char* kHandlerName = "quillmere";
+constexpr const char* kPartHandlerName = "quillmere-part";
+// The refusal of a part request; the relay rejects the call with it.
+constexpr const char* kNoSuchPart = "the answer is no longer held";
 
 void add_top_frame_script(WebKitUserContentManager* content, std::string_view source,
                           const char* world) {
@@ -28,59 +38,168 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
   webkit_user_script_unref(script);
 }
 
-JSCValue* reply_value(JSCContext* context, CommandReply answer) {
+JSCValue* string_value(JSCContext* context, std::string_view text) {
+  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  return value;
+}
+
+JSCValue* object_value(JSCContext* context,
+                       std::initializer_list<std::pair<const char*, JSCValue*>> properties) {
+  JSCValue* object = jsc_value_new_object(context, nullptr, nullptr);
+  for (const auto& [name, value] : properties) {
+    jsc_value_object_set_property(object, name, value);
+    g_object_unref(value);
+  }
+  return object;
+}
+
+}  // namespace
+
+// The held texts of one bridge, and the timer that lets go of idle ones.
+struct HeldAnswers {
+  HeldTexts texts;
+  guint release_source = 0;
+
+  explicit HeldAnswers(std::chrono::milliseconds idle_limit) : texts(kTextPartBytes, idle_limit) {}
+  HeldAnswers(const HeldAnswers&) = delete;
+  HeldAnswers& operator=(const HeldAnswers&) = delete;
+  ~HeldAnswers() {
+    if (release_source != 0) g_source_remove(release_source);
+  }
+
+  void schedule_release() {
+    if (release_source != 0) g_source_remove(release_source);
+    release_source = 0;
+    const auto next = texts.next_release();
+    if (!next) return;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - HeldTexts::Clock::now());
+    release_source = g_timeout_add(
+        static_cast<guint>(std::max<std::int64_t>(wait.count(), 0)),
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<HeldAnswers*>(data);
+          self->release_source = 0;
+          self->texts.release_idle(HeldTexts::Clock::now());
+          self->schedule_release();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+};
+
+namespace {
+
+JSCValue* reply_value(JSCContext* context, CommandReply answer, HeldAnswers* held) {
   if (!answer.ok || !answer.is_text) {
     const std::string envelope = reply_envelope(answer);
     return jsc_value_new_string(context, envelope.c_str());
   }
-  // A text answer (a whole document) goes as the envelope object itself, its
-  // value made straight from the bytes: written as JSON here and parsed again
-  // by the page, the text would cost far more than its read.
-  const std::string text = reply_text(std::move(answer.body));
-  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
-  g_bytes_unref(bytes);
-  JSCValue* ok = jsc_value_new_boolean(context, TRUE);
-  JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
-  jsc_value_object_set_property(envelope, "ok", ok);
-  jsc_value_object_set_property(envelope, "value", value);
-  g_object_unref(ok);
-  g_object_unref(value);
-  return envelope;
+  // A text answer (a whole document) goes as an object whose value is made
+  // straight from the bytes: written as JSON here and parsed again by the
+  // page, the text would cost far more than its read. A large one is held,
+  // and the object tells the relay how to ask for its parts.
+  std::string text =
+      answer.text_is_utf8 ? std::move(answer.body) : reply_text(std::move(answer.body));
+  if (held == nullptr || text.size() <= kTextPartBytes) {
+    return object_value(context, {{"ok", jsc_value_new_boolean(context, TRUE)},
+                                  {"value", string_value(context, text)}});
+  }
+  const auto ticket = held->texts.hold(std::move(text), HeldTexts::Clock::now());
+  held->schedule_release();
+  return object_value(
+      context, {{"ok", jsc_value_new_boolean(context, TRUE)},
+                {"held", jsc_value_new_string(context, ticket.id.c_str())},
+                {"parts", jsc_value_new_number(context, static_cast<double>(ticket.parts))}});
 }
 
-void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply answer) {
-  JSCValue* value = reply_value(context, std::move(answer));
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply answer,
+                HeldAnswers* held) {
+  JSCValue* value = reply_value(context, std::move(answer), held);
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
+}
+
+// The relay's request of one part: {id: <string>, index: <whole number>}.
+std::optional<std::pair<std::string, std::size_t>> part_request(JSCValue* message) {
+  if (!jsc_value_is_object(message)) return std::nullopt;
+  JSCValue* id = jsc_value_object_get_property(message, "id");
+  JSCValue* index = jsc_value_object_get_property(message, "index");
+  std::optional<std::pair<std::string, std::size_t>> request;
+  if (jsc_value_is_string(id) && jsc_value_is_number(index)) {
+    const double number = jsc_value_to_double(index);
+    if (number >= 0 && number < 1e15 &&
+        number == static_cast<double>(static_cast<std::size_t>(number))) {
+      char* text = jsc_value_to_string(id);
+      request.emplace(text, static_cast<std::size_t>(number));
+      g_free(text);
+    }
+  }
+  g_object_unref(id);
+  g_object_unref(index);
+  return request;
 }
 
 }  // namespace
 
 ScriptBridge::ScriptBridge(WebKitUserContentManager* content, MainThreadQueue& queue,
-                           std::string window_label, CallHandler on_call)
+                           std::string window_label, CallHandler on_call,
+                           std::chrono::milliseconds held_idle_limit)
     : content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))),
       queue_(queue),
       window_label_(std::move(window_label)),
-      on_call_(std::move(on_call)) {
+      on_call_(std::move(on_call)),
+      held_(std::make_shared<HeldAnswers>(held_idle_limit)) {
   // Only the top-level page's relay can post: frames inside the page, of
-  // whatever origin, get neither the relay nor a handler of their own.
-  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName,
-                                                                         kBridgeWorld);
+  // whatever origin, get neither the relay nor a handler of their own. The
+  // page's own world has neither handler: it has the relay's events.
+  for (const char* name : {kHandlerName, kPartHandlerName}) {
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_, name,
+                                                                           kBridgeWorld);
+  }
   add_top_frame_script(content_, bridge_relay_script(), kBridgeWorld);
   add_top_frame_script(content_, bridge_page_script(), nullptr);
   handler_id_ = g_signal_connect(content_, "script-message-with-reply-received::quillmere",
                                  G_CALLBACK(&ScriptBridge::on_message), this);
+  part_handler_id_ =
+      g_signal_connect(content_, "script-message-with-reply-received::quillmere-part",
+                       G_CALLBACK(&ScriptBridge::on_part_request), this);
 }
 
 ScriptBridge::~ScriptBridge() {
+  attach(nullptr);
   g_signal_handler_disconnect(content_, handler_id_);
-  webkit_user_content_manager_unregister_script_message_handler_in_world(content_, kHandlerName,
-                                                                         kBridgeWorld);
+  g_signal_handler_disconnect(content_, part_handler_id_);
+  for (const char* name : {kHandlerName, kPartHandlerName}) {
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content_, name,
+                                                                           kBridgeWorld);
+  }
   g_object_unref(content_);
 }
 
-void ScriptBridge::attach(WebKitWebView* view) { view_ = view; }
+void ScriptBridge::attach(WebKitWebView* view) {
+  if (view_) {
+    g_signal_handler_disconnect(view_, load_handler_id_);
+    g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+  }
+  held_->texts.release_all();
+  held_->schedule_release();
+  view_ = view;
+  load_handler_id_ = 0;
+  if (view_) {
+    // Cleared by the view itself, should it go first.
+    g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    load_handler_id_ =
+        g_signal_connect(view_, "load-changed", G_CALLBACK(&ScriptBridge::on_load_changed), this);
+  }
+}
+
+void ScriptBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* self = static_cast<ScriptBridge*>(data);
+  self->held_->texts.release_all();
+  self->held_->schedule_release();
+}
 
 void ScriptBridge::run_script(const std::string& script) {
   if (!view_) return;
@@ -88,21 +207,24 @@ void ScriptBridge::run_script(const std::string& script) {
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+// The page is trusted only while the view shows the application's own
+// origin; frames of other origins never load at all (navigation guard).
+bool ScriptBridge::shows_app_page() const {
+  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  return uri && is_app_page_uri(uri);
+}
+
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
                                   WebKitScriptMessageReply* reply, gpointer data) {
   auto* self = static_cast<ScriptBridge*>(data);
   JSCContext* context = jsc_value_get_context(message);
-
-  // The page is trusted only while the view shows the application's own
-  // origin; frames of other origins never load at all (navigation guard).
-  const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
-  const bool from_app_origin = uri && is_app_page_uri(uri);
+  const bool from_app_origin = self->shows_app_page();
 
   char* text = jsc_value_to_json(message, 0);
   auto call = text ? parse_bridge_call(text) : std::nullopt;
   g_free(text);
   if (!call) {
-    send_reply(reply, context, CommandReply::failure("a call needs a name"));
+    send_reply(reply, context, CommandReply::failure("a call needs a name"), nullptr);
     return TRUE;
   }
 
@@ -113,16 +235,38 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
   request.args = std::move(call->args);
   request.window_label = self->window_label_;
   MainThreadQueue* queue = &self->queue_;
-  request.reply = ReplyHandle([queue, reply, context](CommandReply answer) {
+  std::weak_ptr<HeldAnswers> held = self->held_;
+  request.reply = ReplyHandle([queue, reply, context, held](CommandReply answer) {
     // Settled on the main thread, behind anything sent before it.
-    const bool queued = queue->push([reply, context, answer = std::move(answer)]() mutable {
-      send_reply(reply, context, std::move(answer));
+    const bool queued = queue->push([reply, context, held, answer = std::move(answer)]() mutable {
+      // With the bridge gone, nobody could ask for parts: the text goes whole.
+      send_reply(reply, context, std::move(answer), held.lock().get());
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });
     (void)queued;  // closed: the page is gone, and the reply with it
   });
   self->on_call_(std::move(request), from_app_origin);
+  return TRUE;
+}
+
+// Answered at once, on the main thread, with the part's text or a refusal;
+// what the request holds is never read as anything but an id and a number.
+gboolean ScriptBridge::on_part_request(WebKitUserContentManager*, JSCValue* message,
+                                       WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<ScriptBridge*>(data);
+  const auto request = self->shows_app_page() ? part_request(message) : std::nullopt;
+  const auto part =
+      request ? self->held_->texts.take(request->first, request->second, HeldTexts::Clock::now())
+              : std::nullopt;
+  self->held_->schedule_release();
+  if (!part) {
+    webkit_script_message_reply_return_error_message(reply, kNoSuchPart);
+    return TRUE;
+  }
+  JSCValue* value = string_value(jsc_value_get_context(message), part->bytes());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
   return TRUE;
 }
 

@@ -1,0 +1,95 @@
+#include "host/held_texts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+
+namespace quillmere::host {
+namespace {
+
+bool is_continuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
+
+// 128 bits from the system's random source (std::random_device is the
+// kernel's on Linux and the system's on Windows, never a seeded generator).
+std::string random_id() {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::random_device source;
+  std::string id;
+  id.reserve(32);
+  for (int word = 0; word < 4; ++word) {
+    auto bits = static_cast<std::uint32_t>(source());
+    for (int digit = 0; digit < 8; ++digit, bits >>= 4) id += kDigits[bits & 0xF];
+  }
+  return id;
+}
+
+}  // namespace
+
+std::vector<std::size_t> utf8_part_ends(std::string_view text, std::size_t max_bytes) {
+  max_bytes = std::max<std::size_t>(max_bytes, 4);  // room for the longest sequence
+  std::vector<std::size_t> ends;
+  ends.reserve(text.size() / max_bytes + 1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = std::min(text.size(), at + max_bytes);
+    // Back to the first byte of the sequence the cut would fall in; a
+    // sequence is at most four bytes long, so a part never gets empty.
+    std::size_t cut = end;
+    while (cut < text.size() && cut > at && is_continuation(text[cut])) --cut;
+    if (cut > at) end = cut;
+    ends.push_back(end);
+    at = end;
+  }
+  return ends;
+}
+
+HeldTexts::HeldTexts(std::size_t part_bytes, std::chrono::milliseconds idle_limit)
+    : part_bytes_(part_bytes), idle_limit_(idle_limit) {}
+
+HeldTexts::Ticket HeldTexts::hold(std::string text, Clock::time_point now) {
+  Held held;
+  held.ends = utf8_part_ends(text, part_bytes_);
+  held.taken.assign(held.ends.size(), false);
+  held.remaining = held.ends.size();
+  held.last_used = now;
+  held.text = std::make_shared<const std::string>(std::move(text));
+  Ticket ticket{random_id(), held.ends.size()};
+  while (held_.contains(ticket.id)) ticket.id = random_id();
+  if (held.remaining > 0) held_.emplace(ticket.id, std::move(held));
+  return ticket;
+}
+
+std::optional<HeldTexts::Part> HeldTexts::take(std::string_view id, std::size_t index,
+                                               Clock::time_point now) {
+  const auto found = held_.find(id);
+  if (found == held_.end()) return std::nullopt;
+  Held& held = found->second;
+  if (index >= held.ends.size() || held.taken[index]) {
+    // Not what the bridge's relay ever asks: whoever asks, gets nothing more.
+    held_.erase(found);
+    return std::nullopt;
+  }
+  Part part{held.text, index == 0 ? 0 : held.ends[index - 1], held.ends[index]};
+  held.taken[index] = true;
+  held.last_used = now;
+  if (--held.remaining == 0) held_.erase(found);
+  return part;
+}
+
+void HeldTexts::release_idle(Clock::time_point now) {
+  std::erase_if(held_,
+                [&](const auto& entry) { return now - entry.second.last_used >= idle_limit_; });
+}
+
+void HeldTexts::release_all() { held_.clear(); }
+
+std::optional<HeldTexts::Clock::time_point> HeldTexts::next_release() const {
+  std::optional<Clock::time_point> next;
+  for (const auto& [id, held] : held_) {
+    const auto at = held.last_used + idle_limit_;
+    if (!next || at < *next) next = at;
+  }
+  return next;
+}
+
+}  // namespace quillmere::host

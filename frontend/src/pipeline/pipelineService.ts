@@ -11,10 +11,14 @@ import {
   type MessageEndpoint,
   type PipelineReply,
   type PipelineRequest,
+  type PipelineWorker,
   type ServeRequest,
 } from './pipelineProtocol';
 
-/** A helper: processes the blocks the coordinator sends on `port`. */
+/** Starts a helper worker; absent where a worker cannot start workers of its own. */
+export type StartHelper = () => PipelineWorker;
+
+/** A helper: processes the blocks the coordinator sends it. */
 export function serveBlocks(port: MessageEndpoint): void {
   port.onmessage = (event) => {
     const request = event.data as HelperRequest;
@@ -42,36 +46,45 @@ export const HELPERS_FROM = 128 * 1024;
 /** Blocks to process, beyond the first screen, from which helpers are worth their start. */
 export const HELPERS_FOR_BLOCKS = 16;
 
-/** The coordinator: renders documents for the page, with the helpers it is given. */
-export function serveRenders(scope: MessageEndpoint): void {
+/** The coordinator: renders documents for the page, with helpers it starts when one needs them. */
+export function serveRenders(
+  scope: MessageEndpoint,
+  { helpers, helpersIdleMs }: { helpers: number; helpersIdleMs: number },
+  startHelper: StartHelper | undefined,
+): void {
   const runner = new PoolRunner();
   const renderer = new DocumentRenderer(runner);
   let running: { aborted: boolean } | undefined;
-  let helpersWanted = false;
+  let helpersStarted = false;
+  let idle: ReturnType<typeof setTimeout> | undefined;
   const reply = (message: PipelineReply) => scope.postMessage(message);
   // Once the first screen is out: until then the helpers' loading would slow it down.
   const wantHelpers = () => {
-    if (helpersWanted) return;
-    helpersWanted = true;
-    reply({ type: 'wantHelpers' });
+    if (helpersStarted || startHelper === undefined) return;
+    helpersStarted = true;
+    for (let count = 0; count < helpers; count++) {
+      const helper = startHelper();
+      helper.postMessage({ type: 'serve' } satisfies ServeRequest);
+      runner.addHelper(helper);
+    }
+  };
+  // Each helper holds an engine heap with the whole pipeline compiled, and a reader reading
+  // needs none; they go only while nothing runs.
+  const idleOnceDone = () => {
+    clearTimeout(idle);
+    if (!helpersStarted) return;
+    idle = setTimeout(() => {
+      if (running === undefined && runner.releaseHelpers()) helpersStarted = false;
+    }, helpersIdleMs);
   };
   scope.onmessage = (event) => {
     const request = event.data as PipelineRequest;
-    if (request.type === 'helper') {
-      runner.addHelper(request.port);
-      return;
-    }
+    if (request.type === 'pool') return;
     if (request.type === 'forget') {
       renderer.forget(request.documentKey);
       return;
     }
-    if (request.type === 'releaseHelpers') {
-      if (running === undefined && runner.releaseHelpers()) {
-        helpersWanted = false;
-        reply({ type: 'helpersReleased' });
-      }
-      return;
-    }
+    clearTimeout(idle);
     if (running !== undefined) running.aborted = true;
     const signal = { aborted: false };
     running = signal;
@@ -101,7 +114,9 @@ export function serveRenders(scope: MessageEndpoint): void {
           ),
       )
       .finally(() => {
-        if (running === signal) running = undefined;
+        if (running !== signal) return;
+        running = undefined;
+        idleOnceDone();
       });
   };
 }
@@ -136,10 +151,11 @@ const WARM_UP = [
 ].join('\n');
 
 /**
- * Either role, as the first message says: a "serve" message makes a helper. The coordinator,
- * started with the page, warms its pipeline up while the page reads the first document.
+ * Either role, as the first message says: "serve" makes a helper, "pool" the coordinator. The
+ * coordinator, started with the page, warms its pipeline up while the page reads the first
+ * document.
  */
-export function servePipelineWorker(scope: MessageEndpoint): void {
+export function servePipelineWorker(scope: MessageEndpoint, startHelper?: StartHelper): void {
   let warming: ReturnType<typeof setTimeout> | undefined = setTimeout(() => {
     warming = undefined;
     void new DocumentRenderer().render(WARM_UP).catch(() => {});
@@ -149,11 +165,14 @@ export function servePipelineWorker(scope: MessageEndpoint): void {
     clearTimeout(warming);
     const first = event.data as ServeRequest | PipelineRequest;
     if (first.type === 'serve') {
-      scope.onmessage = null;
-      serveBlocks(first.port);
+      serveBlocks(scope);
       return;
     }
-    serveRenders(scope);
+    serveRenders(
+      scope,
+      first.type === 'pool' ? first : { helpers: 0, helpersIdleMs: 0 },
+      startHelper,
+    );
     scope.onmessage?.(event);
   };
 }

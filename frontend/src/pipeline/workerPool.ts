@@ -1,16 +1,13 @@
 // The page's side of the pipeline workers: it starts them, wires the helpers to the
 // coordinator, and turns render requests into promises. It does no Markdown work itself.
 import type {
-  MessageEndpoint,
   PipelineReply,
   PipelineRequest,
+  PipelineWorker,
   RenderedParts,
 } from './pipelineProtocol';
 
-export interface PipelineWorker extends MessageEndpoint {
-  onerror: ((event: ErrorEvent) => void) | null;
-  terminate(): void;
-}
+export type { PipelineWorker };
 
 export interface RenderRequestOptions {
   /** Names the document for the workers' block cache (a tab id or a path). */
@@ -34,6 +31,7 @@ export interface PipelinePool {
 export interface PipelinePoolOptions {
   /** Number of workers, one of which coordinates; by default from the processor count. */
   size?: number;
+  /** Makes the coordinator, which makes its helpers itself. */
   createWorker?: () => PipelineWorker;
   /** How long the helpers stay once nothing is asked of the pool; `HELPERS_IDLE_MS` if absent. */
   helpersIdleMs?: number;
@@ -87,46 +85,13 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   const createWorker = options.createWorker ?? moduleWorker;
   const helpersIdleMs = options.helpersIdleMs ?? HELPERS_IDLE_MS;
   const coordinator = createWorker();
-  const workers = [coordinator];
-  const post = (request: PipelineRequest, transfer: Transferable[] = []) =>
-    coordinator.postMessage(request, transfer);
-  // The helpers start when the coordinator first asks for them (see HELPERS_FROM).
-  const startHelpers = () => {
-    if (workers.length > 1) return;
-    for (let count = 1; count < size; count++) {
-      const helper = createWorker();
-      helper.onerror = failAll;
-      workers.push(helper);
-      const channel = new MessageChannel();
-      helper.postMessage({ type: 'serve', port: channel.port2 }, [channel.port2]);
-      post({ type: 'helper', port: channel.port1 }, [channel.port1]);
-    }
-  };
+  const post = (request: PipelineRequest) => coordinator.postMessage(request);
+  post({ type: 'pool', helpers: size - 1, helpersIdleMs });
 
   const waiting = new Map<number, Waiting>();
   let next = 0;
-  let disposed = false;
-  let idle: ReturnType<typeof setTimeout> | undefined;
-  const stopIdling = () => {
-    clearTimeout(idle);
-    idle = undefined;
-  };
-  // The coordinator lets its helpers go only if nothing runs when it hears of it.
-  const idleOnceDone = () => {
-    stopIdling();
-    if (waiting.size > 0 || workers.length === 1 || disposed) return;
-    idle = setTimeout(() => post({ type: 'releaseHelpers' }), helpersIdleMs);
-  };
   coordinator.onmessage = (event) => {
     const reply = event.data as PipelineReply;
-    if (reply.type === 'wantHelpers') {
-      if (!disposed) startHelpers();
-      return;
-    }
-    if (reply.type === 'helpersReleased') {
-      for (const helper of workers.splice(1)) helper.terminate();
-      return;
-    }
     const request = waiting.get(reply.id);
     if (request === undefined) return;
     if (reply.type === 'firstScreen') {
@@ -138,20 +103,17 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       request.resolve({ parts: reply.parts, headings: reply.headings });
     else if (reply.type === 'dropped') request.resolve(null);
     else request.reject(failure(reply));
-    idleOnceDone();
   };
-  const failAll = () => {
+  coordinator.onerror = () => {
     for (const request of waiting.values()) {
       request.reject(new Error('the Markdown pipeline worker failed'));
     }
     waiting.clear();
   };
-  coordinator.onerror = failAll;
 
   return {
     render(text, { documentKey = '', onFirstScreen } = {}) {
       const id = ++next;
-      stopIdling();
       return new Promise((resolve, reject) => {
         waiting.set(id, { resolve, reject, onFirstScreen });
         post({ type: 'render', id, text, documentKey });
@@ -161,9 +123,8 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       post({ type: 'forget', documentKey });
     },
     dispose() {
-      disposed = true;
-      stopIdling();
-      for (const worker of workers) worker.terminate();
+      // Its helpers end with it.
+      coordinator.terminate();
       for (const request of waiting.values()) request.resolve(null);
       waiting.clear();
     },

@@ -392,5 +392,13 @@ function assemble(
   if (section.last !== undefined)
     pass.add({ serial: section.last.serial, ...section.last.outcome });
   const parts = pass.htmlParts(section.html);
-  return { html: parts.join(''), headings: pass.headings, parts };
+  // Joined only when asked for: the page takes the parts, and joining them is a copy of the
+  // whole document's HTML.
+  return {
+    get html() {
+      return parts.join('');
+    },
+    headings: pass.headings,
+    parts,
+  };
 }

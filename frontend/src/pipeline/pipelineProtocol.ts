@@ -39,9 +39,24 @@ export interface RenderedParts {
   headings: Heading[];
 }
 
+/**
+ * A document's parts as they differ from the last ones sent for the same document: its first
+ * `leading` and last `trailing` parts are those, `parts` are what stands between them. A
+ * one-line edit of a long document then crosses as a part or two, and the page keeps the
+ * strings it has for the rest, which it then finds equal at once.
+ */
+export interface ChangedParts {
+  leading: number;
+  trailing: number;
+  parts: string[];
+}
+
 export type PipelineReply =
   | ({ type: 'firstScreen'; id: number } & RenderedParts)
-  | ({ type: 'rendered'; id: number } & RenderedParts)
+  /** The whole parts the first time, then only those that differ from the last ones sent. */
+  | ({ type: 'rendered'; id: number; headings: Heading[] } & (
+      { parts: string[] } | { changed: ChangedParts }
+    ))
   | { type: 'dropped'; id: number }
   /** The failure as the page shows and logs it: its name and message, and its stack. */
   | { type: 'failed'; id: number; name: string; message: string; stack: string };
@@ -57,6 +72,29 @@ export type HelperReply =
   | { type: 'processed'; task: number; outcome: BlockOutcome }
   | { type: 'read'; task: number; definitions: BlockDefinitions }
   | { type: 'failed'; task: number; message: string };
+
+/** How `after` differs from `before`, in parts kept at both ends and the new ones between. */
+export function changedParts(before: readonly string[], after: string[]): ChangedParts {
+  const most = Math.min(before.length, after.length);
+  let leading = 0;
+  while (leading < most && before[leading] === after[leading]) leading++;
+  let trailing = 0;
+  while (
+    trailing < most - leading &&
+    before[before.length - 1 - trailing] === after[after.length - 1 - trailing]
+  )
+    trailing++;
+  return { leading, trailing, parts: after.slice(leading, after.length - trailing) };
+}
+
+/** The parts that `changed` describes, from the `before` it was made against. */
+export function withChanges(before: readonly string[], changed: ChangedParts): string[] {
+  return [
+    ...before.slice(0, changed.leading),
+    ...changed.parts,
+    ...before.slice(before.length - changed.trailing),
+  ];
+}
 
 /** The name, message and stack of a failure, for an error made again on the page. */
 export function failureOf(error: unknown): { name: string; message: string; stack: string } {

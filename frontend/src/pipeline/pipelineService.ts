@@ -4,6 +4,7 @@ import { blockDefinitions, processBlock } from './blockProcessor';
 import { PoolRunner, Superseded } from './blockRunner';
 import { DocumentRenderer } from './documentRenderer';
 import {
+  changedParts,
   failureOf,
   messageOf,
   type HelperReply,
@@ -12,6 +13,7 @@ import {
   type PipelineReply,
   type PipelineRequest,
   type PipelineWorker,
+  type RenderedParts,
   type ServeRequest,
 } from './pipelineProtocol';
 
@@ -54,6 +56,17 @@ export function serveRenders(
 ): void {
   const runner = new PoolRunner();
   const renderer = new DocumentRenderer(runner);
+  // The parts last sent for each document, which the page holds too.
+  const sent = new Map<string, string[]>();
+  const rendered = (id: number, documentKey: string, { parts, headings }: RenderedParts) => {
+    const before = sent.get(documentKey);
+    sent.set(documentKey, parts);
+    reply(
+      before === undefined
+        ? { type: 'rendered', id, parts, headings }
+        : { type: 'rendered', id, headings, changed: changedParts(before, parts) },
+    );
+  };
   let running: { aborted: boolean } | undefined;
   let helpersStarted = false;
   let idle: ReturnType<typeof setTimeout> | undefined;
@@ -82,16 +95,17 @@ export function serveRenders(
     if (request.type === 'pool') return;
     if (request.type === 'forget') {
       renderer.forget(request.documentKey);
+      sent.delete(request.documentKey);
       return;
     }
     clearTimeout(idle);
     if (running !== undefined) running.aborted = true;
     const signal = { aborted: false };
     running = signal;
-    const { id } = request;
+    const { id, documentKey } = request;
     renderer
       .render(request.text, {
-        documentKey: request.documentKey,
+        documentKey,
         signal,
         // The parts alone cross to the page: the joined HTML would be a second copy.
         onFirstScreen: ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings }),
@@ -102,10 +116,8 @@ export function serveRenders(
         },
       })
       .then(
-        ({ parts, headings }) =>
-          reply(
-            signal.aborted ? { type: 'dropped', id } : { type: 'rendered', id, parts, headings },
-          ),
+        (result) =>
+          signal.aborted ? reply({ type: 'dropped', id }) : rendered(id, documentKey, result),
         (error: unknown) =>
           reply(
             error instanceof Superseded

@@ -1,6 +1,11 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
-import type { RenderedParts } from './pipelineProtocol';
+import {
+  changedParts,
+  withChanges,
+  type PipelineReply,
+  type RenderedParts,
+} from './pipelineProtocol';
 import { stressDocuments } from './markdownCorpus';
 import { HELPERS_FROM, servePipelineWorker } from './pipelineService';
 import {
@@ -47,6 +52,26 @@ function inThreadWorker(
       // As with workers, the ones it started end with it.
       for (const helper of helpers.splice(0)) helper.terminate();
     },
+  };
+}
+
+/** The worker, with each of its replies noted in `seen` before the pool takes it. */
+function observed(worker: PipelineWorker, seen: PipelineReply[]): PipelineWorker {
+  return {
+    postMessage: (message, transfer) => worker.postMessage(message, transfer),
+    get onmessage() {
+      return worker.onmessage;
+    },
+    set onmessage(handler) {
+      worker.onmessage =
+        handler &&
+        ((event) => {
+          seen.push(event.data as PipelineReply);
+          handler(event);
+        });
+    },
+    onerror: null,
+    terminate: () => worker.terminate(),
   };
 }
 
@@ -177,6 +202,41 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     expect(joined(await running)).toEqual(await wholeText(text));
   });
 
+  it('sends a document again as the parts that changed, and gives the page them all', async () => {
+    const seen: PipelineReply[] = [];
+    const workers = createPipelinePool({
+      size: 1,
+      createWorker: () => observed(inThreadWorker({ started: 0, ended: 0 }), seen),
+    });
+    pools.push(workers);
+    const text = Array.from({ length: 300 }, (_, n) => `Paragraph ${n} with *emphasis*.`).join(
+      '\n\n',
+    );
+    const edited = text.replace('Paragraph 150 ', 'Paragraph 150, changed, ');
+    const other = documents[0].text;
+    const renders: [string, string][] = [
+      ['doc', text],
+      ['other', other],
+      ['doc', edited],
+      ['other', other],
+    ];
+    for (const [documentKey, source] of renders) {
+      expect(joined(await workers.render(source, { documentKey }))).toEqual(
+        await wholeText(source),
+      );
+    }
+    workers.forget('doc');
+    expect(joined(await workers.render(edited, { documentKey: 'doc' }))).toEqual(
+      await wholeText(edited),
+    );
+    const crossed = seen
+      .filter((reply) => reply.type === 'rendered')
+      .map((reply) => ('changed' in reply ? reply.changed.parts.length : 'whole'));
+    // The edit is one block's part; a document sent again unchanged crosses as nothing; after
+    // forget, whole again.
+    expect(crossed).toEqual(['whole', 'whole', 1, 0, 'whole']);
+  });
+
   it('shows the first screen before the whole document', async () => {
     const text = documents[0].text.repeat(3);
     const seen: string[] = [];
@@ -251,5 +311,22 @@ describe('pipelinePoolSize', () => {
     [64, MAX_PIPELINE_WORKERS],
   ])('%s cores give %i workers', (cores, workers) => {
     expect(pipelinePoolSize(cores)).toBe(workers);
+  });
+});
+
+describe('changedParts', () => {
+  it.each([
+    ['the same', ['a', 'b', 'c'], ['a', 'b', 'c'], 0],
+    ['one changed in the middle', ['a', 'b', 'c'], ['a', 'B', 'c'], 1],
+    ['one put in first', ['a', 'b'], ['x', 'a', 'b'], 1],
+    ['the last taken away', ['a', 'b', 'c'], ['a', 'b'], 0],
+    ['a repeated part repeated once more', ['a', 'a'], ['a', 'a', 'a'], 1],
+    ['every part new', ['a', 'b'], ['c', 'd', 'e'], 3],
+    ['from nothing', [], ['a'], 1],
+    ['to nothing', ['a', 'b'], [], 0],
+  ])('%s', (_, before, after, crossing) => {
+    const changed = changedParts(before, after);
+    expect(changed.parts).toHaveLength(crossing);
+    expect(withChanges(before, changed)).toEqual(after);
   });
 });

@@ -1,10 +1,11 @@
 // The page's side of the pipeline workers: it starts them, wires the helpers to the
 // coordinator, and turns render requests into promises. It does no Markdown work itself.
-import type {
-  PipelineReply,
-  PipelineRequest,
-  PipelineWorker,
-  RenderedParts,
+import {
+  withChanges,
+  type PipelineReply,
+  type PipelineRequest,
+  type PipelineWorker,
+  type RenderedParts,
 } from './pipelineProtocol';
 
 export type { PipelineWorker };
@@ -75,6 +76,7 @@ function failure(reply: { name: string; message: string; stack: string }): Error
 }
 
 interface Waiting {
+  documentKey: string;
   resolve(result: RenderedParts | null): void;
   reject(error: Error): void;
   onFirstScreen?: (part: RenderedParts) => void;
@@ -89,6 +91,9 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   post({ type: 'pool', helpers: size - 1, helpersIdleMs });
 
   const waiting = new Map<number, Waiting>();
+  // The parts of each document's latest result, which the coordinator's next one for it
+  // tells the changes from.
+  const held = new Map<string, readonly string[]>();
   let next = 0;
   coordinator.onmessage = (event) => {
     const reply = event.data as PipelineReply;
@@ -99,9 +104,18 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       return;
     }
     waiting.delete(reply.id);
-    if (reply.type === 'rendered')
-      request.resolve({ parts: reply.parts, headings: reply.headings });
-    else if (reply.type === 'dropped') request.resolve(null);
+    if (reply.type === 'rendered') {
+      const before = held.get(request.documentKey);
+      let parts: string[];
+      if (!('changed' in reply)) parts = reply.parts;
+      else if (before !== undefined) parts = withChanges(before, reply.changed);
+      else {
+        request.reject(new Error('the Markdown pipeline sent changes to a result it never sent'));
+        return;
+      }
+      held.set(request.documentKey, parts);
+      request.resolve({ parts, headings: reply.headings });
+    } else if (reply.type === 'dropped') request.resolve(null);
     else request.reject(failure(reply));
   };
   coordinator.onerror = () => {
@@ -115,11 +129,12 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     render(text, { documentKey = '', onFirstScreen } = {}) {
       const id = ++next;
       return new Promise((resolve, reject) => {
-        waiting.set(id, { resolve, reject, onFirstScreen });
+        waiting.set(id, { documentKey, resolve, reject, onFirstScreen });
         post({ type: 'render', id, text, documentKey });
       });
     },
     forget(documentKey) {
+      held.delete(documentKey);
       post({ type: 'forget', documentKey });
     },
     dispose() {

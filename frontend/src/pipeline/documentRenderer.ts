@@ -48,11 +48,8 @@ export interface RenderOptions {
   documentKey?: string;
   /** Called once with the finished leading part, before the rest, when there is a rest. */
   onFirstScreen?: (part: RenderedDocument) => void;
-  /**
-   * Called once when the leading part is done, when there is a rest, whether it could be
-   * shown or not: the rest's work begins, with `processing` blocks not in the cache.
-   */
-  onRestBegins?: (processing: number) => void;
+  /** Called once, before any block is processed, with the number of blocks the cache lacks. */
+  onWorkKnown?: (uncached: number) => void;
   signal?: RenderSignal;
 }
 
@@ -166,17 +163,19 @@ export class DocumentRenderer {
     const widths = new Map<number, number>();
     let reparse: boolean | undefined;
     let flips = 0;
-    let firstScreenShown =
-      options.onFirstScreen === undefined && options.onRestBegins === undefined;
+    let firstScreenShown = options.onFirstScreen === undefined;
     for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
+      if (attempt === 0)
+        options.onWorkKnown?.(
+          texts.filter((block) => blocks.anyOutcome(block) === undefined).length,
+        );
       const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal);
       if (!firstScreenShown) {
         firstScreenShown = true;
-        if (await this.showFirstScreen(texts, pending, reparse, options, signal))
-          options.onRestBegins?.(stats.processed);
+        await this.showFirstScreen(texts, pending, reparse, options, signal);
       }
       const outcomes = await Promise.all(pending);
       check(signal);
@@ -300,22 +299,19 @@ export class DocumentRenderer {
     return definitions;
   }
 
-  /**
-   * Shows the leading blocks once they are in, unless what they show may still change. True
-   * when there is a rest to come.
-   */
+  /** Shows the leading blocks once they are in, unless what they show may still change. */
   private async showFirstScreen(
     texts: string[],
     pending: Promise<StoredOutcome>[],
     reparse: boolean,
     options: RenderOptions,
     signal: RenderSignal | undefined,
-  ): Promise<boolean> {
+  ): Promise<void> {
     let count = 0;
     for (let size = 0; count < texts.length && size < FIRST_SCREEN; count++) {
       size += texts[count].length;
     }
-    if (count === texts.length) return false; // the whole result follows at once
+    if (count === texts.length) return; // the whole result follows at once
     const leading = await Promise.all(pending.slice(0, count));
     check(signal);
     const outcomes = leading.map((stored) => stored.outcome);
@@ -323,7 +319,6 @@ export class DocumentRenderer {
       unsafeCuts(outcomes, reparse).length === 0 &&
       (reparse || !outcomes.some((outcome) => outcome.hasRaw));
     if (shown) options.onFirstScreen?.(assemble(leading, { html: '' }));
-    return true;
   }
 
   /**

@@ -45,7 +45,7 @@ export function serveBlocks(port: MessageEndpoint): void {
  * without (4.1 against 3.8 s from launch) for 200 MB more; 300 KB was done 1.5 s sooner.
  */
 export const HELPERS_FROM = 128 * 1024;
-/** Blocks to process, beyond the first screen, from which helpers are worth their start. */
+/** Blocks to process from which helpers are worth their start. */
 export const HELPERS_FOR_BLOCKS = 16;
 
 /** The coordinator: renders documents for the page, with helpers it starts when one needs them. */
@@ -71,7 +71,6 @@ export function serveRenders(
   let helpersStarted = false;
   let idle: ReturnType<typeof setTimeout> | undefined;
   const reply = (message: PipelineReply) => scope.postMessage(message);
-  // Once the first screen is out: until then the helpers' loading would slow it down.
   const wantHelpers = () => {
     if (helpersStarted || startHelper === undefined) return;
     helpersStarted = true;
@@ -109,10 +108,10 @@ export function serveRenders(
         signal,
         // The parts alone cross to the page: the joined HTML would be a second copy.
         onFirstScreen: ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings }),
-        // A large document re-read after a save has a block or two to do: the cache has the rest.
-        onRestBegins: (processing) => {
-          if (request.text.length >= HELPERS_FROM && processing >= HELPERS_FOR_BLOCKS)
-            wantHelpers();
+        // At once, so that they load while the first screen is made. A large document re-read
+        // after a save has a block or two to do: the cache has the rest.
+        onWorkKnown: (uncached) => {
+          if (request.text.length >= HELPERS_FROM && uncached >= HELPERS_FOR_BLOCKS) wantHelpers();
         },
       })
       .then(

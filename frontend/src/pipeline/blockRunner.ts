@@ -23,7 +23,13 @@ export class Superseded extends Error {
 }
 
 export interface BlockRunner {
-  process(job: BlockJob, priority: number, signal?: RenderSignal): Promise<BlockOutcome>;
+  /** `awaited`: someone waits for this block alone (a first screen's), so answer it at once. */
+  process(
+    job: BlockJob,
+    priority: number,
+    signal?: RenderSignal,
+    awaited?: boolean,
+  ): Promise<BlockOutcome>;
   readDefinitions(text: string, priority: number, signal?: RenderSignal): Promise<BlockDefinitions>;
 }
 
@@ -34,6 +40,7 @@ interface Task {
   priority: number;
   order: number;
   signal?: RenderSignal;
+  awaited: boolean;
   resolve(result: unknown): void;
   reject(error: unknown): void;
 }
@@ -181,8 +188,18 @@ export class PoolRunner implements BlockRunner {
     return true;
   }
 
-  process(job: BlockJob, priority: number, signal?: RenderSignal): Promise<BlockOutcome> {
-    return this.enqueue({ type: 'process', job }, priority, signal) as Promise<BlockOutcome>;
+  process(
+    job: BlockJob,
+    priority: number,
+    signal?: RenderSignal,
+    awaited = false,
+  ): Promise<BlockOutcome> {
+    return this.enqueue(
+      { type: 'process', job },
+      priority,
+      signal,
+      awaited,
+    ) as Promise<BlockOutcome>;
   }
 
   readDefinitions(
@@ -190,16 +207,22 @@ export class PoolRunner implements BlockRunner {
     priority: number,
     signal?: RenderSignal,
   ): Promise<BlockDefinitions> {
-    return this.enqueue({ type: 'read', text }, priority, signal) as Promise<BlockDefinitions>;
+    return this.enqueue(
+      { type: 'read', text },
+      priority,
+      signal,
+      false,
+    ) as Promise<BlockDefinitions>;
   }
 
   private enqueue(
     work: Work,
     priority: number,
     signal: RenderSignal | undefined,
+    awaited: boolean,
   ): Promise<unknown> {
     return new Promise((resolve, reject) => {
-      this.waiting.push({ work, priority, order: this.order++, signal, resolve, reject });
+      this.waiting.push({ work, priority, order: this.order++, signal, awaited, resolve, reject });
       this.pump();
     });
   }
@@ -230,7 +253,8 @@ export class PoolRunner implements BlockRunner {
     // This thread takes tasks only when no helper is free, and none is ready yet (they are
     // still loading), and picks each when its turn comes, so that a task asked for meanwhile
     // (a first screen's block) can still go first. A slice of them to a task: the timer
-    // between two tasks costs a few milliseconds.
+    // between two tasks costs a few milliseconds. An awaited block ends the slice, so that
+    // what waits for it goes out before the next.
     if (this.ownSlotIdle && this.waiting.size > 0 && !this.readiness.helperAnswered) {
       this.ownSlotIdle = false;
       void laterTask(() => {
@@ -243,6 +267,7 @@ export class PoolRunner implements BlockRunner {
           } catch (error) {
             task.reject(error);
           }
+          if (task.awaited) return;
         } while (
           performance.now() - started < OWN_SLICE_MS &&
           this.waiting.size > 0 &&

@@ -172,10 +172,11 @@ export class DocumentRenderer {
         options.onWorkKnown?.(
           texts.filter((block) => blocks.anyOutcome(block) === undefined).length,
         );
-      const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal);
+      const leading = firstScreenShown ? 0 : firstScreenBlocks(texts);
+      const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal, leading);
       if (!firstScreenShown) {
         firstScreenShown = true;
-        await this.showFirstScreen(texts, pending, reparse, options, signal);
+        await this.showFirstScreen(leading, pending, reparse, options, signal);
       }
       const outcomes = await Promise.all(pending);
       check(signal);
@@ -215,7 +216,8 @@ export class DocumentRenderer {
   /**
    * Starts every block that the cache does not have, each as soon as the exact definitions it
    * depends on are read (those of the first blocks first); gives their pending outcomes, and
-   * their jobs, filled in by the time the outcomes are in.
+   * their jobs, filled in by the time the outcomes are in. The first `leading` blocks make the
+   * first screen, which waits for them.
    */
   private dispatch(
     texts: string[],
@@ -223,6 +225,7 @@ export class DocumentRenderer {
     blocks: DocumentBlocks,
     stats: RenderStats,
     signal: RenderSignal | undefined,
+    leading: number,
   ): { pending: Promise<StoredOutcome>[]; jobs: BlockJob[] } {
     const labels = texts.map((text) => blocks.labels(text, scanLabels));
     const definers = definingBlocks(labels);
@@ -259,7 +262,9 @@ export class DocumentRenderer {
       if (running !== undefined) return running;
       const serial = ++this.serial;
       stats.processed += 1;
-      const outcome = this.runner.process({ ...job, serial }, index, signal).then((outcome) => {
+      const awaited = index < leading;
+      const processing = this.runner.process({ ...job, serial }, index, signal, awaited);
+      const outcome = processing.then((outcome) => {
         const result = { serial, outcome };
         blocks.store(text, variant, result);
         return result;
@@ -301,17 +306,13 @@ export class DocumentRenderer {
 
   /** Shows the leading blocks once they are in, unless what they show may still change. */
   private async showFirstScreen(
-    texts: string[],
+    count: number,
     pending: Promise<StoredOutcome>[],
     reparse: boolean,
     options: RenderOptions,
     signal: RenderSignal | undefined,
   ): Promise<void> {
-    let count = 0;
-    for (let size = 0; count < texts.length && size < FIRST_SCREEN; count++) {
-      size += texts[count].length;
-    }
-    if (count === texts.length) return; // the whole result follows at once
+    if (count === pending.length) return; // the whole result follows at once
     const leading = await Promise.all(pending.slice(0, count));
     check(signal);
     const outcomes = leading.map((stored) => stored.outcome);
@@ -372,6 +373,15 @@ export class DocumentRenderer {
     blocks.footnoteSection = { key, ...section };
     return section;
   }
+}
+
+/** How many leading blocks make the first screen. */
+function firstScreenBlocks(texts: string[]): number {
+  let count = 0;
+  for (let size = 0; count < texts.length && size < FIRST_SCREEN; count++) {
+    size += texts[count].length;
+  }
+  return count;
 }
 
 function assemble(

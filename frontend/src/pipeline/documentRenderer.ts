@@ -46,7 +46,10 @@ export { Superseded, type BlockRunner, type RenderSignal };
 export interface RenderOptions {
   /** Names the document for the cache (a tab, a path); documents rendered longest ago go first. */
   documentKey?: string;
-  /** Called once with the finished leading part, before the rest, when there is a rest. */
+  /**
+   * Called with the finished leading part, before the rest, when there is a rest: first the
+   * first screen, then, while the rest is processed, longer leading parts every so often.
+   */
   onFirstScreen?: (part: RenderedDocument) => void;
   /** Called once, before any block is processed, with the number of blocks the cache lacks. */
   onWorkKnown?: (uncached: number) => void;
@@ -65,6 +68,8 @@ export interface RenderStats {
 
 /** About what a first screen shows. */
 const FIRST_SCREEN = 4096;
+/** How often the leading part goes out again while the rest of a document is processed. */
+const LEADING_EVERY_MS = 400;
 /** Each attempt joins blocks or settles the raw-HTML question; this many means something is off. */
 const MOST_ATTEMPTS = 40;
 // A possible start of raw HTML (not an autolink, whose scheme or address has no space after it).
@@ -124,6 +129,7 @@ export class DocumentRenderer {
     private readonly runner: BlockRunner = new PoolRunner(),
     readonly cache = new BlockCache(),
     private readonly sizes: BlockSizes = BLOCK_SIZES,
+    private readonly leadingEveryMs = LEADING_EVERY_MS,
   ) {}
 
   async render(text: string, options: RenderOptions = {}): Promise<RenderedDocument> {
@@ -174,11 +180,13 @@ export class DocumentRenderer {
         );
       const leading = firstScreenShown ? 0 : firstScreenBlocks(texts);
       const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal, leading);
+      let shown: Promise<void> | undefined;
       if (!firstScreenShown) {
         firstScreenShown = true;
-        await this.showFirstScreen(leading, pending, reparse, options, signal);
+        shown = this.showLeading(leading, pending, reparse, options, signal);
       }
       const outcomes = await Promise.all(pending);
+      await shown;
       check(signal);
 
       const cuts = unsafeCuts(
@@ -304,22 +312,51 @@ export class DocumentRenderer {
     return definitions;
   }
 
-  /** Shows the leading blocks once they are in, unless what they show may still change. */
-  private async showFirstScreen(
+  /**
+   * Shows the first `count` blocks once they are in, then, every so often, the leading blocks
+   * done since, so that the page puts them in while the rest is processed; it stops where what
+   * they show may still change. The last block is left to the whole result, which follows.
+   */
+  private async showLeading(
     count: number,
     pending: Promise<StoredOutcome>[],
     reparse: boolean,
     options: RenderOptions,
     signal: RenderSignal | undefined,
   ): Promise<void> {
-    if (count === pending.length) return; // the whole result follows at once
-    const leading = await Promise.all(pending.slice(0, count));
-    check(signal);
-    const outcomes = leading.map((stored) => stored.outcome);
-    const shown =
-      unsafeCuts(outcomes, reparse).length === 0 &&
-      (reparse || !outcomes.some((outcome) => outcome.hasRaw));
-    if (shown) options.onFirstScreen?.(assemble(leading, { html: '' }));
+    const show = options.onFirstScreen;
+    if (show === undefined || count >= pending.length) return; // the whole result follows
+    const pass = new DocumentPass();
+    let body = false;
+    let previous: BlockOutcome | undefined;
+    let shownAt = 0;
+    for (let index = 0; index < pending.length - 1; index++) {
+      // A block that fails fails the render, which gives up the leading part too.
+      const stored = await pending[index].catch(() => undefined);
+      if (stored === undefined || signal?.aborted) return;
+      const { outcome } = stored;
+      // An open end, markup parsed from a state an element before gives, or raw HTML the
+      // guess missed: the blocks are processed again, and the leading part may change.
+      if (previous?.closed === false || (reparse && index > 0 && !body)) return;
+      if (!reparse && outcome.hasRaw) return;
+      body ||= outcome.opensBody;
+      previous = outcome;
+      pass.add({ serial: stored.serial, ...outcome }, stored);
+      const now = performance.now();
+      const due =
+        index + 1 === count ||
+        (outcome.hasContent && index + 1 > count && now - shownAt >= this.leadingEveryMs);
+      if (due) {
+        shownAt = now;
+        show({
+          get html() {
+            return this.parts.join('');
+          },
+          parts: pass.htmlParts(),
+          headings: [...pass.headings],
+        });
+      }
+    }
   }
 
   /**

@@ -102,12 +102,16 @@ export function serveRenders(
     const signal = { aborted: false };
     running = signal;
     const { id, documentKey } = request;
+    let leadingSent = 0;
     renderer
       .render(request.text, {
         documentKey,
         signal,
-        // The parts alone cross to the page: the joined HTML would be a second copy.
-        onFirstScreen: ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings }),
+        // The parts alone cross to the page, and only those it does not have yet.
+        onFirstScreen: ({ parts, headings }) => {
+          reply({ type: 'firstScreen', id, parts: parts.slice(leadingSent), headings });
+          leadingSent = parts.length;
+        },
         // At once, so that they load while the first screen is made. A large document re-read
         // after a save has a block or two to do: the cache has the rest.
         onWorkKnown: (uncached) => {

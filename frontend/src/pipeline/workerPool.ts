@@ -13,7 +13,10 @@ export type { PipelineWorker };
 export interface RenderRequestOptions {
   /** Names the document for the workers' block cache (a tab id or a path). */
   documentKey?: string;
-  /** Called with the finished leading part of the document, before the whole one. */
+  /**
+   * Called with the finished leading part of the document, before the whole one, and again
+   * as it grows.
+   */
   onFirstScreen?: (part: RenderedParts) => void;
 }
 
@@ -77,6 +80,8 @@ function failure(reply: { name: string; message: string; stack: string }): Error
 
 interface Waiting {
   documentKey: string;
+  /** The leading parts received so far. */
+  leading: string[];
   resolve(result: RenderedParts | null): void;
   reject(error: Error): void;
   onFirstScreen?: (part: RenderedParts) => void;
@@ -100,7 +105,8 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     const request = waiting.get(reply.id);
     if (request === undefined) return;
     if (reply.type === 'firstScreen') {
-      request.onFirstScreen?.({ parts: reply.parts, headings: reply.headings });
+      request.leading = [...request.leading, ...reply.parts];
+      request.onFirstScreen?.({ parts: request.leading, headings: reply.headings });
       return;
     }
     waiting.delete(reply.id);
@@ -129,7 +135,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     render(text, { documentKey = '', onFirstScreen } = {}) {
       const id = ++next;
       return new Promise((resolve, reject) => {
-        waiting.set(id, { documentKey, resolve, reject, onFirstScreen });
+        waiting.set(id, { documentKey, leading: [], resolve, reject, onFirstScreen });
         post({ type: 'render', id, text, documentKey });
       });
     },

@@ -69,7 +69,7 @@ export interface RenderStats {
 /** About what a first screen shows. */
 const FIRST_SCREEN = 4096;
 /** How often the leading part goes out again while the rest of a document is processed. */
-const LEADING_EVERY_MS = 400;
+const LEADING_EVERY_MS = 1000;
 /** Each attempt joins blocks or settles the raw-HTML question; this many means something is off. */
 const MOST_ATTEMPTS = 40;
 // A possible start of raw HTML (not an autolink, whose scheme or address has no space after it).

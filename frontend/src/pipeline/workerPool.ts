@@ -1,5 +1,6 @@
-// The page's side of the pipeline workers: it starts them, wires the helpers to the
-// coordinator, and turns render requests into promises. It does no Markdown work itself.
+// The page's side of the pipeline workers: it starts the coordinator (which starts its own
+// helpers), turns render requests into promises, and puts the parts of a document rendered
+// again together from the ones it has. It does no Markdown work itself.
 import {
   withChanges,
   type PipelineReply,
@@ -49,11 +50,11 @@ export interface PipelinePoolOptions {
 export const HELPERS_IDLE_MS = 5000;
 
 /**
- * At most this many workers. More gain little: on the 1 MB benchmark document in the window
- * (8 cores, other work running), seven workers took the result from its first screen to the
- * page in 10.8–19.4 s against 12.4–19.0 s for four, and held 80–230 MB more at 5 s and
- * 240–330 MB more at 10 s: each has its own engine heap and compiles the whole pipeline
- * again, and the engine's JIT threads, shared by all of them, were half busy with that.
+ * At most this many workers. More gain nothing: in the window's engine, workers that each
+ * process a document of their own get through about three times what one does once there are
+ * four of them, and no more with six or eight; on the 1 MB benchmark document five and six
+ * workers were no faster than four, and each holds its own engine heap with the whole
+ * pipeline compiled.
  */
 export const MAX_PIPELINE_WORKERS = 4;
 

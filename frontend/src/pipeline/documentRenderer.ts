@@ -51,8 +51,11 @@ export interface RenderOptions {
    * first screen, then, while the rest is processed, longer leading parts every so often.
    */
   onFirstScreen?: (part: RenderedDocument) => void;
-  /** Called once, before any block is processed, with the number of blocks the cache lacks. */
-  onWorkKnown?: (uncached: number) => void;
+  /**
+   * Called once, when the first screen's blocks are done (at once when there is none), with the
+   * number of blocks the cache lacks.
+   */
+  onRestBegins?: (uncached: number) => void;
   signal?: RenderSignal;
 }
 
@@ -174,12 +177,16 @@ export class DocumentRenderer {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
-      if (attempt === 0)
-        options.onWorkKnown?.(
-          texts.filter((block) => blocks.anyOutcome(block) === undefined).length,
-        );
+      const uncached = texts.filter((block) => blocks.anyOutcome(block) === undefined).length;
       const leading = firstScreenShown ? 0 : firstScreenBlocks(texts);
       const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal, leading);
+      if (attempt === 0) {
+        const { onRestBegins } = options;
+        void Promise.all(pending.slice(0, leading)).then(
+          () => onRestBegins?.(uncached),
+          () => undefined,
+        );
+      }
       let shown: Promise<void> | undefined;
       if (!firstScreenShown) {
         firstScreenShown = true;

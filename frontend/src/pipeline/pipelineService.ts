@@ -112,9 +112,9 @@ export function serveRenders(
           reply({ type: 'firstScreen', id, parts: parts.slice(leadingSent), headings });
           leadingSent = parts.length;
         },
-        // At once, so that they load while the first screen is made. A large document re-read
-        // after a save has a block or two to do: the cache has the rest.
-        onWorkKnown: (uncached) => {
+        // Once the first screen is done: until then their loading would slow it down. A large
+        // document re-read after a save has a block or two to do: the cache has the rest.
+        onRestBegins: (uncached) => {
           if (request.text.length >= HELPERS_FROM && uncached >= HELPERS_FOR_BLOCKS) wantHelpers();
         },
       })

@@ -28,8 +28,11 @@ export type PipelineRequest =
    * has had nothing to do for `helpersIdleMs`.
    */
   | { type: 'pool'; helpers: number; helpersIdleMs: number }
-  /** Render `text`; a render still running is given up (answered with "dropped"). */
-  | { type: 'render'; id: number; text: string; documentKey: string }
+  /**
+   * Render `text`; a render still running is given up (answered with "dropped"). `leading`:
+   * the page shows the leading part before the whole (it shows nothing of the document yet).
+   */
+  | { type: 'render'; id: number; text: string; documentKey: string; leading: boolean }
   /** Let go of what the cache holds for the document (its tab was closed). */
   | { type: 'forget'; documentKey: string };
 

@@ -108,10 +108,12 @@ export function serveRenders(
         documentKey,
         signal,
         // The parts alone cross to the page, and only those it does not have yet.
-        onFirstScreen: ({ parts, headings }) => {
-          reply({ type: 'firstScreen', id, parts: parts.slice(leadingSent), headings });
-          leadingSent = parts.length;
-        },
+        onFirstScreen: request.leading
+          ? ({ parts, headings }) => {
+              reply({ type: 'firstScreen', id, parts: parts.slice(leadingSent), headings });
+              leadingSent = parts.length;
+            }
+          : undefined,
         // Once the first screen is done: until then their loading would slow it down. A large
         // document re-read after a save has a block or two to do: the cache has the rest.
         onRestBegins: (uncached) => {

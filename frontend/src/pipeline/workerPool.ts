@@ -137,7 +137,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       const id = ++next;
       return new Promise((resolve, reject) => {
         waiting.set(id, { documentKey, leading: [], resolve, reject, onFirstScreen });
-        post({ type: 'render', id, text, documentKey });
+        post({ type: 'render', id, text, documentKey, leading: onFirstScreen !== undefined });
       });
     },
     forget(documentKey) {

@@ -1,7 +1,9 @@
 // Keeps the in-document search marks in the live content of a container.
 //
 // Every text node of the content is a segment that remembers its own text and the offsets of
-// its matches. A keystroke finds the matches and their count at once on those texts; the marks
+// its matches. Between keystrokes the texts are joined, a few thousand segments to a string, so
+// that a keystroke only runs its search over those strings to find the matches and their count
+// at once (joining a long document's texts takes longer than the search itself); the marks
 // are then put in in slices of a few milliseconds, those of the current match within the call,
 // then outwards from it in document order, so the page's thread never stalls however many
 // matches there are. A newer call takes over what an older one left unfinished. The index of
@@ -39,13 +41,17 @@ const CALL_SLICE_MS = 4;
 const SPLIT_CHILDREN = 16;
 // Segments skipped between two looks at the clock.
 const CLOCK_EVERY = 64;
+// Segments whose texts are joined into one string: a millisecond or two of work.
+const JOINED_SEGMENTS = 2048;
 
 interface Segment {
   /** The text node as the document has it (kept whole; out of the page while marked). */
   readonly original: Text | null;
   /** A drawing that stands for its source text, which is searched but never marked. */
   readonly drawing: Element | null;
-  readonly text: string | null;
+  /** The text searched: the text node's as indexed (the content's text nodes are replaced,
+   *  never edited), or the drawing's source. */
+  readonly text: string;
   /** The nodes standing in the original's place while it holds marks. */
   pieces: Node[] | null;
   marks: HTMLElement[];
@@ -75,7 +81,10 @@ export class SearchHighlights {
   private styled: Segment | null = null;
   /** The segment of each indexed text node, drawing and piece. */
   private owner = new WeakMap<Node, Segment>();
-  private joined: { text: string; offsets: number[] } | null = null;
+  /** The joined texts of `segments`, entry i those from i * JOINED_SEGMENTS on; only the first
+   *  segments' while the others are still to be joined. */
+  private joined: JoinedTexts[] = [];
+  private pattern: RegExp | null = null;
   private state: SearchState = { query: '', matchCase: false, currentMatch: 0 };
   private searchId = 0;
   private count = 0;
@@ -176,6 +185,7 @@ export class SearchHighlights {
     this.settleNumbers();
     if (this.restartWalk) this.startWalk();
     this.walk(deadline);
+    if (this.unindexed.length === 0) this.joinAhead(deadline);
     this.finish();
   }
 
@@ -208,9 +218,8 @@ export class SearchHighlights {
       const waiting = this.waiting;
       this.waiting = [];
       for (const resolve of waiting) resolve(this.count);
-    } else {
-      this.slices.request();
     }
+    if (!this.isSettled() || !this.joinedWhole()) this.slices.request();
   }
 
   /** Brings the index in line with the content's changes since the last call. */
@@ -230,6 +239,7 @@ export class SearchHighlights {
         const node = segment.original ?? segment.drawing;
         if (node !== null && this.root.contains(node)) later.push(node);
       }
+      this.dropJoinedFrom(this.segments.findIndex((segment) => gone.has(segment)));
       this.segments = this.segments.filter((segment) => !gone.has(segment));
       const matched = this.matched.filter((segment) => !gone.has(segment));
       if (matched.length !== this.matched.length) this.renumberFrom = 0;
@@ -238,7 +248,6 @@ export class SearchHighlights {
     for (const record of records) for (const node of record.addedNodes) later.push(node);
     // Indexed before what was waiting already, last pushed first.
     for (let i = later.length - 1; i >= 0; i--) this.unindexed.push(later[i]);
-    this.joined = null;
     this.restartWalk = true;
     return true;
   }
@@ -326,7 +335,7 @@ export class SearchHighlights {
   }
 
   private textSegment(text: Text): Segment {
-    return this.indexed(newSegment(text, null, null), text);
+    return this.indexed(newSegment(text, null, text.data), text);
   }
 
   private addDrawing(run: Segment[], drawing: Element): void {
@@ -342,16 +351,18 @@ export class SearchHighlights {
   /** Puts a run of new segments, contiguous in the document, at its place among the others;
    *  returns whether it went last. */
   private insertRun(run: Segment[]): boolean {
-    this.joined = null;
     const segments = this.segments;
     const first = anchorOf(run[0]);
     const follows = (segment: Segment) =>
       (anchorOf(segment).compareDocumentPosition(first) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
     if (segments.length === 0 || follows(segments[segments.length - 1])) {
+      this.dropJoinedFrom(segments.length);
       for (const segment of run) segments.push(segment);
       return true;
     }
-    segments.splice(lowerBound(segments, follows), 0, ...run);
+    const at = lowerBound(segments, follows);
+    this.dropJoinedFrom(at);
+    segments.splice(at, 0, ...run);
     // The walk's positions moved.
     this.restartWalk = true;
     return false;
@@ -362,7 +373,7 @@ export class SearchHighlights {
     if (this.state.query === '') return;
     const found: Segment[] = [];
     for (const segment of run) {
-      const starts = this.matchesIn(textOf(segment));
+      const starts = this.matchesIn(segment.text);
       if (starts.length === 0) continue;
       segment.want = starts;
       segment.search = this.searchId;
@@ -390,7 +401,8 @@ export class SearchHighlights {
     this.searchId++;
     this.matched = [];
     this.renumberFrom = 0;
-    const { query } = this.state;
+    const { query, matchCase } = this.state;
+    this.pattern = query === '' ? null : new RegExp(escapeRegExp(query), matchCase ? 'g' : 'gi');
     if (query === '') return;
     const id = this.searchId;
     const matched = this.matched;
@@ -399,42 +411,76 @@ export class SearchHighlights {
       segment.search = id;
       matched.push(segment);
     };
-    if (query.includes(SEPARATOR) || candidates !== this.segments) {
+    if (query.includes(SEPARATOR)) {
       for (const segment of candidates) {
-        const starts = this.matchesIn(textOf(segment));
+        const starts = this.matchesIn(segment.text);
         if (starts.length > 0) add(segment, starts);
       }
       return;
     }
-    const joined = (this.joined ??= joinTexts(candidates));
-    const pattern = this.pattern();
-    const { offsets } = joined;
+    if (candidates !== this.segments) {
+      this.searchJoined(joinTexts(candidates, 0, candidates.length), candidates, add);
+      return;
+    }
+    this.joinAhead(Infinity);
+    for (const texts of this.joined) this.searchJoined(texts, candidates, add);
+  }
+
+  /** Hands each segment of the joined texts that holds matches to `add`, with their starts. */
+  private searchJoined(
+    joined: JoinedTexts,
+    segments: Segment[],
+    add: (segment: Segment, starts: readonly number[]) => void,
+  ): void {
+    const pattern = this.pattern as RegExp;
+    const length = this.state.query.length;
+    const { text, offsets, first } = joined;
+    pattern.lastIndex = 0;
     let k = 0;
     let starts: number[] | null = null;
-    let match: RegExpExecArray | null;
-    while ((match = pattern.exec(joined.text)) !== null) {
-      const at = match.index;
+    // A match of the escaped query covers one unit per unit of the query, so its start is
+    // known without the match object.
+    while (pattern.test(text)) {
+      const at = pattern.lastIndex - length;
       if (offsets[k + 1] <= at) {
-        if (starts !== null) add(candidates[k], starts);
+        if (starts !== null) add(segments[first + k], starts);
         starts = null;
         while (offsets[k + 1] <= at) k++;
       }
       (starts ??= []).push(at - offsets[k]);
     }
-    if (starts !== null) add(candidates[k], starts);
+    if (starts !== null) add(segments[first + k], starts);
   }
 
   private matchesIn(text: string): readonly number[] {
-    if (this.state.query === '') return NO_MATCHES;
-    const pattern = this.pattern();
+    const pattern = this.pattern;
+    if (pattern === null) return NO_MATCHES;
+    const length = this.state.query.length;
     let starts: number[] | null = null;
-    let match: RegExpExecArray | null;
-    while ((match = pattern.exec(text)) !== null) (starts ??= []).push(match.index);
+    pattern.lastIndex = 0;
+    while (pattern.test(text)) (starts ??= []).push(pattern.lastIndex - length);
     return starts ?? NO_MATCHES;
   }
 
-  private pattern(): RegExp {
-    return new RegExp(escapeRegExp(this.state.query), this.state.matchCase ? 'g' : 'gi');
+  /** Joins the texts of the segments not joined yet, until the deadline. */
+  private joinAhead(deadline: number): void {
+    const joined = this.joined;
+    const total = this.segments.length;
+    for (let from = joined.length * JOINED_SEGMENTS; from < total; from += JOINED_SEGMENTS) {
+      if (performance.now() >= deadline) return;
+      joined.push(joinTexts(this.segments, from, Math.min(total, from + JOINED_SEGMENTS)));
+    }
+  }
+
+  private joinedWhole(): boolean {
+    return this.joined.length * JOINED_SEGMENTS >= this.segments.length;
+  }
+
+  /** Forgets the joined texts from the segment at `index` on. */
+  private dropJoinedFrom(index: number): void {
+    if (index < 0) return;
+    const kept = Math.floor(index / JOINED_SEGMENTS);
+    if (this.joined.length > kept) this.joined.length = kept;
   }
 
   /** Numbers the matched segments in document order from the first that changed. */
@@ -523,7 +569,7 @@ export class SearchHighlights {
     first: number,
   ): void {
     const original = segment.original as Text;
-    const text = original.data;
+    const text = segment.text;
     const document = original.ownerDocument;
     const fragment = document.createDocumentFragment();
     const pieces: Node[] = [];
@@ -640,7 +686,7 @@ function narrows(previous: SearchState, next: SearchState): boolean {
   );
 }
 
-function newSegment(original: Text | null, drawing: Element | null, text: string | null): Segment {
+function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {
   return {
     original,
     drawing,
@@ -686,26 +732,30 @@ function lowerBound<T>(items: readonly T[], before: (item: T) => boolean): numbe
   return low;
 }
 
-function textOf(segment: Segment): string {
-  return segment.text ?? (segment.original as Text).data;
-}
-
 function anchorOf(segment: Segment): Node {
   return segment.pieces?.[0] ?? segment.original ?? (segment.drawing as Element);
 }
 
-function joinTexts(segments: Segment[]): { text: string; offsets: number[] } {
+/** The texts of segments [from, to), joined, and where each starts in the joined text. */
+interface JoinedTexts {
+  readonly first: number;
+  readonly text: string;
+  /** One per segment, then Infinity. */
+  readonly offsets: number[];
+}
+
+function joinTexts(segments: Segment[], from: number, to: number): JoinedTexts {
   const texts: string[] = [];
   const offsets: number[] = [];
   let offset = 0;
-  for (const segment of segments) {
-    const text = textOf(segment);
+  for (let i = from; i < to; i++) {
+    const text = segments[i].text;
     texts.push(text);
     offsets.push(offset);
     offset += text.length + 1;
   }
   offsets.push(Infinity);
-  return { text: texts.join(SEPARATOR), offsets };
+  return { first: from, text: texts.join(SEPARATOR), offsets };
 }
 
 function sameStarts(a: readonly number[], b: readonly number[]): boolean {

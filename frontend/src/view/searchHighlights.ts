@@ -56,14 +56,18 @@ interface Segment {
   pieces: Node[] | null;
   marks: HTMLElement[];
   /** What the page shows: the offsets marked, their length, the number of the first mark and
-   *  the index of the one styled as current (or -1). */
+   *  the index of the one styled as current (or -1); `shownSearch` is the search whose matches
+   *  they are, if they are all of them. */
   shown: readonly number[];
   length: number;
   first: number;
   current: number;
-  /** The matches of the search `search`, and the number of the first; no matches when
-   *  `search` is an older search than the latest. */
-  want: readonly number[];
+  shownSearch: number;
+  /** The matches of the search `search`: `wantCount` offsets in that search's `starts` from
+   *  `wantAt` on, the first numbered `wantFirst`; none when `search` is an older search than
+   *  the latest. */
+  wantAt: number;
+  wantCount: number;
   wantFirst: number;
   search: number;
 }
@@ -85,6 +89,11 @@ export class SearchHighlights {
    *  segments' while the others are still to be joined. */
   private joined: JoinedTexts[] = [];
   private pattern: RegExp | null = null;
+  /** The offsets of the latest search's matches, each matched segment's in a row: a keystroke
+   *  on a long document finds tens of thousands, and arrays of them in the page's heap, which
+   *  holds a wrapper for every text node, made it collect garbage for longer than the search
+   *  took. */
+  private readonly starts = new Offsets();
   private state: SearchState = { query: '', matchCase: false, currentMatch: 0 };
   private searchId = 0;
   private count = 0;
@@ -207,7 +216,9 @@ export class SearchHighlights {
       }
       for (const segment of stale) this.bring(segment);
     }
-    this.walk(deadline);
+    // No current match among the matches (none yet, or beyond the count): the caller is about
+    // to pick one, and the marks near it are the ones to put in first.
+    if (target !== null) this.walk(deadline);
     this.finish();
   }
 
@@ -372,13 +383,7 @@ export class SearchHighlights {
   private searchRun(run: Segment[], last: boolean): void {
     if (this.state.query === '') return;
     const found: Segment[] = [];
-    for (const segment of run) {
-      const starts = this.matchesIn(segment.text);
-      if (starts.length === 0) continue;
-      segment.want = starts;
-      segment.search = this.searchId;
-      found.push(segment);
-    }
+    for (const segment of run) if (this.searchText(segment)) found.push(segment);
     if (found.length === 0) return;
     const matched = this.matched;
     const first = anchorOf(found[0]);
@@ -401,65 +406,64 @@ export class SearchHighlights {
     this.searchId++;
     this.matched = [];
     this.renumberFrom = 0;
+    this.starts.clear();
     const { query, matchCase } = this.state;
     this.pattern = query === '' ? null : new RegExp(escapeRegExp(query), matchCase ? 'g' : 'gi');
     if (query === '') return;
-    const id = this.searchId;
     const matched = this.matched;
-    const add = (segment: Segment, starts: readonly number[]) => {
-      segment.want = starts;
-      segment.search = id;
-      matched.push(segment);
-    };
-    if (query.includes(SEPARATOR)) {
-      for (const segment of candidates) {
-        const starts = this.matchesIn(segment.text);
-        if (starts.length > 0) add(segment, starts);
-      }
-      return;
-    }
-    if (candidates !== this.segments) {
-      this.searchJoined(joinTexts(candidates, 0, candidates.length), candidates, add);
+    // The few texts left after a narrowing keystroke are searched one by one, the whole
+    // content in its joined texts.
+    if (query.includes(SEPARATOR) || candidates !== this.segments) {
+      for (const segment of candidates) if (this.searchText(segment)) matched.push(segment);
       return;
     }
     this.joinAhead(Infinity);
-    for (const texts of this.joined) this.searchJoined(texts, candidates, add);
+    for (const texts of this.joined) this.searchJoined(texts);
   }
 
-  /** Hands each segment of the joined texts that holds matches to `add`, with their starts. */
-  private searchJoined(
-    joined: JoinedTexts,
-    segments: Segment[],
-    add: (segment: Segment, starts: readonly number[]) => void,
-  ): void {
+  /** Notes the matches in the joined texts for their segments, and puts those among the
+   *  matched. */
+  private searchJoined(joined: JoinedTexts): void {
     const pattern = this.pattern as RegExp;
     const length = this.state.query.length;
     const { text, offsets, first } = joined;
+    const starts = this.starts;
     pattern.lastIndex = 0;
-    let k = 0;
-    let starts: number[] | null = null;
+    let k = -1;
+    let segment: Segment | null = null;
     // A match of the escaped query covers one unit per unit of the query, so its start is
     // known without the match object.
     while (pattern.test(text)) {
       const at = pattern.lastIndex - length;
-      if (offsets[k + 1] <= at) {
-        if (starts !== null) add(segments[first + k], starts);
-        starts = null;
+      if (k < 0 || offsets[k + 1] <= at) {
         while (offsets[k + 1] <= at) k++;
+        segment = this.segments[first + k];
+        this.wants(segment, starts.length, 0);
+        this.matched.push(segment);
       }
-      (starts ??= []).push(at - offsets[k]);
+      starts.push(at - offsets[k]);
+      (segment as Segment).wantCount++;
     }
-    if (starts !== null) add(segments[first + k], starts);
   }
 
-  private matchesIn(text: string): readonly number[] {
+  /** Notes the matches in the segment's text; returns whether it has any. */
+  private searchText(segment: Segment): boolean {
     const pattern = this.pattern;
-    if (pattern === null) return NO_MATCHES;
+    if (pattern === null) return false;
     const length = this.state.query.length;
-    let starts: number[] | null = null;
+    const starts = this.starts;
+    const at = starts.length;
     pattern.lastIndex = 0;
-    while (pattern.test(text)) (starts ??= []).push(pattern.lastIndex - length);
-    return starts ?? NO_MATCHES;
+    while (pattern.test(segment.text)) starts.push(pattern.lastIndex - length);
+    if (starts.length === at) return false;
+    this.wants(segment, at, starts.length - at);
+    return true;
+  }
+
+  private wants(segment: Segment, at: number, count: number): void {
+    segment.wantAt = at;
+    segment.wantCount = count;
+    segment.search = this.searchId;
   }
 
   /** Joins the texts of the segments not joined yet, until the deadline. */
@@ -492,13 +496,13 @@ export class SearchHighlights {
       this.renumberFrom = Infinity;
       return;
     }
-    let n = from === 0 ? 1 : matched[from - 1].wantFirst + matched[from - 1].want.length;
+    let n = from === 0 ? 1 : matched[from - 1].wantFirst + matched[from - 1].wantCount;
     for (let i = from; i < matched.length; i++) {
       const segment = matched[i];
       // Marks already shown with other numbers may lie where the walk has been.
       if (segment.wantFirst !== n && segment.marks.length > 0) this.restartWalk = true;
       segment.wantFirst = n;
-      n += segment.want.length;
+      n += segment.wantCount;
     }
     this.count = n - 1;
     this.renumberFrom = Infinity;
@@ -507,7 +511,7 @@ export class SearchHighlights {
   /** The matched segment holding match `n`, if any. */
   private holderOf(n: number): Segment | null {
     const matched = this.matched;
-    const at = lowerBound(matched, (segment) => segment.wantFirst + segment.want.length <= n);
+    const at = lowerBound(matched, (segment) => segment.wantFirst + segment.wantCount <= n);
     const segment = matched[at];
     return segment !== undefined && segment.wantFirst <= n ? segment : null;
   }
@@ -539,8 +543,8 @@ export class SearchHighlights {
   /** Makes the segment show the latest state; returns whether that changed the page. */
   private bring(segment: Segment): boolean {
     if (segment.original === null) return false;
-    const target = segment.search === this.searchId ? segment.want : NO_MATCHES;
-    if (target.length === 0) {
+    const search = this.searchId;
+    if (segment.search !== search) {
       if (segment.marks.length === 0) return false;
       this.unmark(segment);
       return true;
@@ -548,13 +552,15 @@ export class SearchHighlights {
     const length = this.state.query.length;
     const first = segment.wantFirst;
     let changed = false;
-    if (segment.shown !== target || segment.length !== length || segment.first !== first) {
-      if (!sameStarts(segment.shown, target) || segment.length !== length) {
-        this.rebuild(segment, target, length, first);
+    if (segment.shownSearch !== search || segment.length !== length || segment.first !== first) {
+      const { wantAt, wantCount } = segment;
+      if (segment.length !== length || !sameStarts(segment.shown, this.starts, wantAt, wantCount)) {
+        segment.shown = this.starts.copy(wantAt, wantCount);
+        this.rebuild(segment, length, first);
       } else if (segment.first !== first) {
         renumber(segment, first);
       }
-      segment.shown = target;
+      segment.shownSearch = search;
       segment.length = length;
       segment.first = first;
       changed = true;
@@ -562,12 +568,8 @@ export class SearchHighlights {
     return this.restyle(segment) || changed;
   }
 
-  private rebuild(
-    segment: Segment,
-    starts: readonly number[],
-    length: number,
-    first: number,
-  ): void {
+  /** Puts in the marks of the segment's `shown` offsets. */
+  private rebuild(segment: Segment, length: number, first: number): void {
     const original = segment.original as Text;
     const text = segment.text;
     const document = original.ownerDocument;
@@ -579,7 +581,7 @@ export class SearchHighlights {
       fragment.appendChild(node);
     };
     let copied = 0;
-    starts.forEach((start, i) => {
+    segment.shown.forEach((start, i) => {
       if (start > copied) add(document.createTextNode(text.slice(copied, start)));
       const mark = this.otherTemplate.cloneNode(false) as HTMLElement;
       mark.setAttribute('data-search', String(first + i));
@@ -607,6 +609,7 @@ export class SearchHighlights {
     segment.pieces = null;
     segment.marks = [];
     segment.shown = NO_MATCHES;
+    segment.shownSearch = -1;
     segment.current = -1;
     if (this.styled === segment) this.styled = null;
     this.marked.delete(segment);
@@ -697,7 +700,9 @@ function newSegment(original: Text | null, drawing: Element | null, text: string
     length: 0,
     first: 0,
     current: -1,
-    want: NO_MATCHES,
+    shownSearch: -1,
+    wantAt: 0,
+    wantCount: 0,
     wantFirst: 0,
     search: -1,
   };
@@ -717,7 +722,7 @@ function renumber(segment: Segment, first: number): void {
 
 function countOf(matched: Segment[]): number {
   const last = matched[matched.length - 1];
-  return last === undefined ? 0 : last.wantFirst + last.want.length - 1;
+  return last === undefined ? 0 : last.wantFirst + last.wantCount - 1;
 }
 
 /** The first index whose entry `before` is false for; `before` holds for a prefix. */
@@ -758,11 +763,38 @@ function joinTexts(segments: Segment[], from: number, to: number): JoinedTexts {
   return { first: from, text: texts.join(SEPARATOR), offsets };
 }
 
-function sameStarts(a: readonly number[], b: readonly number[]): boolean {
-  if (a === b) return true;
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+/** Whether `shown` holds the `count` offsets of `starts` from `at` on. */
+function sameStarts(shown: readonly number[], starts: Offsets, at: number, count: number): boolean {
+  if (shown.length !== count) return false;
+  for (let i = 0; i < count; i++) if (shown[i] !== starts.at(at + i)) return false;
   return true;
+}
+
+/** A list of text offsets kept outside the garbage-collected heap, which grows as needed. */
+class Offsets {
+  private items = new Int32Array(1024);
+  length = 0;
+
+  clear(): void {
+    this.length = 0;
+  }
+
+  push(offset: number): void {
+    if (this.length === this.items.length) {
+      const grown = new Int32Array(this.items.length * 2);
+      grown.set(this.items);
+      this.items = grown;
+    }
+    this.items[this.length++] = offset;
+  }
+
+  at(index: number): number {
+    return this.items[index];
+  }
+
+  copy(from: number, count: number): number[] {
+    return Array.from(this.items.subarray(from, from + count));
+  }
 }
 
 /** Visits the subtree in document order; `visit` returns whether to enter a node's children. */

@@ -363,20 +363,52 @@ export class SearchHighlights {
    *  returns whether it went last. */
   private insertRun(run: Segment[]): boolean {
     const segments = this.segments;
-    const first = anchorOf(run[0]);
-    const follows = (segment: Segment) =>
-      (anchorOf(segment).compareDocumentPosition(first) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
-    if (segments.length === 0 || follows(segments[segments.length - 1])) {
-      this.dropJoinedFrom(segments.length);
+    const at = this.placeOf(anchorOf(run[0]));
+    this.dropJoinedFrom(at);
+    if (at === segments.length) {
       for (const segment of run) segments.push(segment);
       return true;
     }
-    const at = lowerBound(segments, follows);
-    this.dropJoinedFrom(at);
     segments.splice(at, 0, ...run);
     // The walk's positions moved.
     this.restartWalk = true;
     return false;
+  }
+
+  /** Where a new segment at `node` goes in `segments`: after the last indexed one before it in
+   *  the document, found by walking back from it, which reaches indexed text within a few
+   *  nodes; comparing document positions went through every block of a long document that lay
+   *  between the two, for milliseconds a comparison. */
+  private placeOf(node: Node): number {
+    const preceding = this.precedingSegment(node);
+    if (preceding === null) return 0;
+    const index = this.segments.lastIndexOf(preceding);
+    if (index >= 0) return index + 1;
+    const follows = (segment: Segment) =>
+      (anchorOf(segment).compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+    return lowerBound(this.segments, follows);
+  }
+
+  /** The segment of the last indexed node before `node` in document order, if any. */
+  private precedingSegment(node: Node): Segment | null {
+    let current: Node | null = node;
+    while (current !== null && current !== this.root) {
+      let previous: Node | null = current.previousSibling;
+      if (previous === null) {
+        current = current.parentNode;
+        continue;
+      }
+      // Into the previous subtree from its end; an indexed element (a drawing, a mark) is
+      // found before its own content.
+      for (;;) {
+        const segment = this.owner.get(previous);
+        if (segment !== undefined) return segment;
+        if (previous.lastChild === null) break;
+        previous = previous.lastChild;
+      }
+      current = previous;
+    }
+    return null;
   }
 
   /** Finds the matches of newly indexed segments and puts those with any among the matched. */

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { BlockCache } from './blockCache';
 import { splitBlocks } from './blockSplitter';
 import { PoolRunner } from './blockRunner';
-import { DocumentRenderer, type RenderedDocument as Parted } from './documentRenderer';
+import { DocumentRenderer } from './documentRenderer';
 import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
 
 // Every possible cut taken: each paragraph below is a block of its own.
@@ -134,22 +134,5 @@ describe('the first screen', { timeout: 60_000 }, () => {
     expect(first!.html.length).toBeLessThan(result.html.length / 4);
     expect(result.headings.slice(0, first!.headings.length)).toEqual(first!.headings);
     expect(doneThen).toBeLessThan(target.stats.blocks / 4);
-  });
-
-  it('grows while the rest is processed, each time a leading part of the whole', async () => {
-    const text = paragraphs(300, (n) => `## Part ${n % 4}\n\nLine ${n}[^n${n % 3}] and *more*.`);
-    const document = `${text}\n${paragraphs(3, (n) => `[^n${n}]: Note ${n}.`)}`;
-    // Every block, at once, shows the part grown.
-    const target = new DocumentRenderer(new PoolRunner(), new BlockCache(), EVERY_CUT, 0);
-    const seen: Parted[] = [];
-    const result = await target.render(document, { onFirstScreen: (part) => seen.push(part) });
-    expect({ html: result.html, headings: result.headings }).toEqual(await wholeText(document));
-    expect(seen.length).toBeGreaterThan(10);
-    seen.forEach((part, at) => {
-      expect(result.html.startsWith(part.html)).toBe(true);
-      expect(result.headings.slice(0, part.headings.length)).toEqual(part.headings);
-      if (at > 0) expect(part.parts.length).toBeGreaterThan(seen[at - 1].parts.length);
-    });
-    expect(seen.at(-1)!.html.length).toBeLessThan(result.html.length);
   });
 });

@@ -46,10 +46,7 @@ export { Superseded, type BlockRunner, type RenderSignal };
 export interface RenderOptions {
   /** Names the document for the cache (a tab, a path); documents rendered longest ago go first. */
   documentKey?: string;
-  /**
-   * Called with the finished leading part, before the rest, when there is a rest: first the
-   * first screen, then, while the rest is processed, longer leading parts every so often.
-   */
+  /** Called once with the finished leading part, before the rest, when there is a rest. */
   onFirstScreen?: (part: RenderedDocument) => void;
   /**
    * Called once, when the first screen's blocks are done (at once when there is none), with the
@@ -71,8 +68,6 @@ export interface RenderStats {
 
 /** About what a first screen shows. */
 const FIRST_SCREEN = 4096;
-/** How often the leading part goes out again while the rest of a document is processed. */
-const LEADING_EVERY_MS = 1000;
 /** Each attempt joins blocks or settles the raw-HTML question; this many means something is off. */
 const MOST_ATTEMPTS = 40;
 // A possible start of raw HTML (not an autolink, whose scheme or address has no space after it).
@@ -132,7 +127,6 @@ export class DocumentRenderer {
     private readonly runner: BlockRunner = new PoolRunner(),
     readonly cache = new BlockCache(),
     private readonly sizes: BlockSizes = BLOCK_SIZES,
-    private readonly leadingEveryMs = LEADING_EVERY_MS,
   ) {}
 
   async render(text: string, options: RenderOptions = {}): Promise<RenderedDocument> {
@@ -187,13 +181,11 @@ export class DocumentRenderer {
           () => undefined,
         );
       }
-      let shown: Promise<void> | undefined;
       if (!firstScreenShown) {
         firstScreenShown = true;
-        shown = this.showLeading(leading, pending, reparse, options, signal);
+        await this.showFirstScreen(leading, pending, reparse, options, signal);
       }
       const outcomes = await Promise.all(pending);
-      await shown;
       check(signal);
 
       const cuts = unsafeCuts(
@@ -319,51 +311,22 @@ export class DocumentRenderer {
     return definitions;
   }
 
-  /**
-   * Shows the first `count` blocks once they are in, then, every so often, the leading blocks
-   * done since, so that the page puts them in while the rest is processed; it stops where what
-   * they show may still change. The last block is left to the whole result, which follows.
-   */
-  private async showLeading(
+  /** Shows the first `count` blocks once they are in, unless what they show may still change. */
+  private async showFirstScreen(
     count: number,
     pending: Promise<StoredOutcome>[],
     reparse: boolean,
     options: RenderOptions,
     signal: RenderSignal | undefined,
   ): Promise<void> {
-    const show = options.onFirstScreen;
-    if (show === undefined || count >= pending.length) return; // the whole result follows
-    const pass = new DocumentPass();
-    let body = false;
-    let previous: BlockOutcome | undefined;
-    let shownAt = 0;
-    for (let index = 0; index < pending.length - 1; index++) {
-      // A block that fails fails the render, which gives up the leading part too.
-      const stored = await pending[index].catch(() => undefined);
-      if (stored === undefined || signal?.aborted) return;
-      const { outcome } = stored;
-      // An open end, markup parsed from a state an element before gives, or raw HTML the
-      // guess missed: the blocks are processed again, and the leading part may change.
-      if (previous?.closed === false || (reparse && index > 0 && !body)) return;
-      if (!reparse && outcome.hasRaw) return;
-      body ||= outcome.opensBody;
-      previous = outcome;
-      pass.add({ serial: stored.serial, ...outcome }, stored);
-      const now = performance.now();
-      const due =
-        index + 1 === count ||
-        (outcome.hasContent && index + 1 > count && now - shownAt >= this.leadingEveryMs);
-      if (due) {
-        shownAt = now;
-        show({
-          get html() {
-            return this.parts.join('');
-          },
-          parts: pass.htmlParts(),
-          headings: [...pass.headings],
-        });
-      }
-    }
+    if (count === pending.length) return; // the whole result follows at once
+    const leading = await Promise.all(pending.slice(0, count));
+    check(signal);
+    const outcomes = leading.map((stored) => stored.outcome);
+    const shown =
+      unsafeCuts(outcomes, reparse).length === 0 &&
+      (reparse || !outcomes.some((outcome) => outcome.hasRaw));
+    if (shown) options.onFirstScreen?.(assemble(leading, { html: '' }));
   }
 
   /**

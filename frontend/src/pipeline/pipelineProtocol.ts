@@ -55,10 +55,6 @@ export interface ChangedParts {
 }
 
 export type PipelineReply =
-  /**
-   * The leading part so far: `parts` follow the ones sent before for the same render, and
-   * `headings` are all of the leading part's.
-   */
   | ({ type: 'firstScreen'; id: number } & RenderedParts)
   /** The whole parts the first time, then only those that differ from the last ones sent. */
   | ({ type: 'rendered'; id: number; headings: Heading[] } & (

@@ -102,17 +102,13 @@ export function serveRenders(
     const signal = { aborted: false };
     running = signal;
     const { id, documentKey } = request;
-    let leadingSent = 0;
     renderer
       .render(request.text, {
         documentKey,
         signal,
-        // The parts alone cross to the page, and only those it does not have yet.
+        // The parts alone cross to the page: the joined HTML would be a second copy.
         onFirstScreen: request.leading
-          ? ({ parts, headings }) => {
-              reply({ type: 'firstScreen', id, parts: parts.slice(leadingSent), headings });
-              leadingSent = parts.length;
-            }
+          ? ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings })
           : undefined,
         // Once the first screen is done: until then their loading would slow it down. A large
         // document re-read after a save has a block or two to do: the cache has the rest.

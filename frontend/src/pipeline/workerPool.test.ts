@@ -243,10 +243,10 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     const result = await pool(2).render(text, {
       onFirstScreen: (part) => seen.push(part.parts.join('')),
     });
-    expect(seen.length).toBeGreaterThanOrEqual(1);
+    expect(seen).toHaveLength(1);
     const html = result!.parts.join('');
-    for (const part of seen) expect(html.startsWith(part)).toBe(true);
-    expect(seen.at(-1)!.length).toBeLessThan(html.length);
+    expect(html.startsWith(seen[0])).toBe(true);
+    expect(seen[0].length).toBeLessThan(html.length);
   });
 
   it('drops a render that a later one makes moot', async () => {

@@ -14,10 +14,7 @@ export type { PipelineWorker };
 export interface RenderRequestOptions {
   /** Names the document for the workers' block cache (a tab id or a path). */
   documentKey?: string;
-  /**
-   * Called with the finished leading part of the document, before the whole one, and again
-   * as it grows.
-   */
+  /** Called with the finished leading part of the document, before the whole one. */
   onFirstScreen?: (part: RenderedParts) => void;
 }
 
@@ -81,8 +78,6 @@ function failure(reply: { name: string; message: string; stack: string }): Error
 
 interface Waiting {
   documentKey: string;
-  /** The leading parts received so far. */
-  leading: string[];
   resolve(result: RenderedParts | null): void;
   reject(error: Error): void;
   onFirstScreen?: (part: RenderedParts) => void;
@@ -106,8 +101,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     const request = waiting.get(reply.id);
     if (request === undefined) return;
     if (reply.type === 'firstScreen') {
-      request.leading = [...request.leading, ...reply.parts];
-      request.onFirstScreen?.({ parts: request.leading, headings: reply.headings });
+      request.onFirstScreen?.({ parts: reply.parts, headings: reply.headings });
       return;
     }
     waiting.delete(reply.id);
@@ -136,7 +130,7 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     render(text, { documentKey = '', onFirstScreen } = {}) {
       const id = ++next;
       return new Promise((resolve, reject) => {
-        waiting.set(id, { documentKey, leading: [], resolve, reject, onFirstScreen });
+        waiting.set(id, { documentKey, resolve, reject, onFirstScreen });
         post({ type: 'render', id, text, documentKey, leading: onFirstScreen !== undefined });
       });
     },

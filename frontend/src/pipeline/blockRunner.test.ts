@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { processBlock, type BlockJob } from './blockProcessor';
 import { PoolRunner } from './blockRunner';
+import type { PipelineWorker } from './pipelineProtocol';
 import { serveBlocks } from './pipelineService';
 
 const job = (text: string, serial: number): BlockJob => ({
@@ -41,7 +42,12 @@ function helper() {
         });
     },
   });
-  return { port: channel.port1, served };
+  return { port: worker(channel.port1), served };
+}
+
+/** One end of a channel as the coordinator sees a helper worker. */
+function worker(port: MessagePort): PipelineWorker {
+  return Object.assign(port, { onerror: null, terminate: () => port.close() });
 }
 
 describe('the pool runner', () => {
@@ -78,7 +84,7 @@ describe('the pool runner', () => {
     // A helper still loading: it takes a block but does not answer.
     const silent = new MessageChannel();
     channels.push(silent);
-    runner.addHelper(silent.port1);
+    runner.addHelper(worker(silent.port1));
     void runner.process(job('held\n', 1), 0);
     expect(await runner.process(job('second\n', 2), 1)).toEqual(processBlock(job('second\n', 2)));
   });

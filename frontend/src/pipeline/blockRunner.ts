@@ -8,7 +8,7 @@
 import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
 import { blockDefinitions, processBlock } from './blockProcessor';
 import { laterTask } from './laterTask';
-import type { HelperReply, HelperRequest, MessageEndpoint } from './pipelineProtocol';
+import type { HelperReply, HelperRequest, PipelineWorker } from './pipelineProtocol';
 
 export interface RenderSignal {
   readonly aborted: boolean;
@@ -23,7 +23,13 @@ export class Superseded extends Error {
 }
 
 export interface BlockRunner {
-  process(job: BlockJob, priority: number, signal?: RenderSignal): Promise<BlockOutcome>;
+  /** `awaited`: someone waits for this block alone (a first screen's), so answer it at once. */
+  process(
+    job: BlockJob,
+    priority: number,
+    signal?: RenderSignal,
+    awaited?: boolean,
+  ): Promise<BlockOutcome>;
   readDefinitions(text: string, priority: number, signal?: RenderSignal): Promise<BlockDefinitions>;
 }
 
@@ -34,9 +40,16 @@ interface Task {
   priority: number;
   order: number;
   signal?: RenderSignal;
+  awaited: boolean;
   resolve(result: unknown): void;
   reject(error: unknown): void;
 }
+
+/**
+ * How long this thread goes on with its own tasks before it lets messages in: a newer render,
+ * a helper's answer, a finished first screen to send.
+ */
+const OWN_SLICE_MS = 24;
 
 const before = (a: Task, b: Task) =>
   a.priority < b.priority || (a.priority === b.priority && a.order < b.order);
@@ -93,12 +106,14 @@ function runHere(work: Work): unknown {
 class HelperSlot {
   private next = 0;
   private readonly waiting = new Map<number, Pick<Task, 'resolve' | 'reject'>>();
+  failed = false;
 
   constructor(
-    private readonly port: MessageEndpoint,
+    private readonly worker: PipelineWorker,
     readiness: Readiness,
+    onFailure: (slot: HelperSlot) => void,
   ) {
-    port.onmessage = (event) => {
+    worker.onmessage = (event) => {
       readiness.helperAnswered = true;
       const reply = event.data as HelperReply;
       const task = this.waiting.get(reply.task);
@@ -107,11 +122,21 @@ class HelperSlot {
       if (reply.type === 'failed') task.reject(new Error(reply.message));
       else task.resolve(reply.type === 'processed' ? reply.outcome : reply.definitions);
     };
+    // A helper that cannot load or dies answers nothing more: what it had fails (the render
+    // then runs on the coordinator) and it takes no more work.
+    worker.onerror = (event) => {
+      event.preventDefault?.();
+      this.failed = true;
+      for (const task of this.waiting.values()) task.reject(new Error('a pipeline helper failed'));
+      this.waiting.clear();
+      onFailure(this);
+    };
   }
 
   close(): void {
-    this.port.onmessage = null;
-    (this.port as Partial<MessagePort>).close?.();
+    this.worker.onmessage = null;
+    this.worker.onerror = null;
+    this.worker.terminate();
   }
 
   run(work: Work): Promise<unknown> {
@@ -122,7 +147,7 @@ class HelperSlot {
         work.type === 'process'
           ? { type: 'process', task, job: work.job }
           : { type: 'read', task, text: work.text };
-      this.port.postMessage(request);
+      this.worker.postMessage(request);
     });
   }
 }
@@ -135,9 +160,18 @@ export class PoolRunner implements BlockRunner {
   private ownSlotIdle = true;
   private readonly readiness: Readiness = { helperAnswered: false };
 
-  addHelper(port: MessageEndpoint): void {
+  addHelper(worker: PipelineWorker): void {
     this.helpers += 1;
-    this.idleHelpers.push(new HelperSlot(port, this.readiness));
+    this.idleHelpers.push(new HelperSlot(worker, this.readiness, (slot) => this.drop(slot)));
+    this.pump();
+  }
+
+  private drop(slot: HelperSlot): void {
+    this.helpers -= 1;
+    const idle = this.idleHelpers.indexOf(slot);
+    if (idle >= 0) this.idleHelpers.splice(idle, 1);
+    slot.close();
+    if (this.helpers === 0) this.readiness.helperAnswered = false;
     this.pump();
   }
 
@@ -154,8 +188,18 @@ export class PoolRunner implements BlockRunner {
     return true;
   }
 
-  process(job: BlockJob, priority: number, signal?: RenderSignal): Promise<BlockOutcome> {
-    return this.enqueue({ type: 'process', job }, priority, signal) as Promise<BlockOutcome>;
+  process(
+    job: BlockJob,
+    priority: number,
+    signal?: RenderSignal,
+    awaited = false,
+  ): Promise<BlockOutcome> {
+    return this.enqueue(
+      { type: 'process', job },
+      priority,
+      signal,
+      awaited,
+    ) as Promise<BlockOutcome>;
   }
 
   readDefinitions(
@@ -163,16 +207,22 @@ export class PoolRunner implements BlockRunner {
     priority: number,
     signal?: RenderSignal,
   ): Promise<BlockDefinitions> {
-    return this.enqueue({ type: 'read', text }, priority, signal) as Promise<BlockDefinitions>;
+    return this.enqueue(
+      { type: 'read', text },
+      priority,
+      signal,
+      false,
+    ) as Promise<BlockDefinitions>;
   }
 
   private enqueue(
     work: Work,
     priority: number,
     signal: RenderSignal | undefined,
+    awaited: boolean,
   ): Promise<unknown> {
     return new Promise((resolve, reject) => {
-      this.waiting.push({ work, priority, order: this.order++, signal, resolve, reject });
+      this.waiting.push({ work, priority, order: this.order++, signal, awaited, resolve, reject });
       this.pump();
     });
   }
@@ -196,23 +246,33 @@ export class PoolRunner implements BlockRunner {
         .run(task.work)
         .then(task.resolve, task.reject)
         .finally(() => {
-          this.idleHelpers.push(slot);
+          if (!slot.failed) this.idleHelpers.push(slot);
           this.pump();
         });
     }
-    // This thread takes a task only when no helper is free, and none is ready yet (they are
-    // still loading), and picks it when its turn comes, so that a task asked for meanwhile
-    // (a first screen's block) can still go first.
+    // This thread takes tasks only when no helper is free, and none is ready yet (they are
+    // still loading), and picks each when its turn comes, so that a task asked for meanwhile
+    // (a first screen's block) can still go first. A slice of them to a task: the timer
+    // between two tasks costs a few milliseconds. An awaited block ends the slice, so that
+    // what waits for it goes out before the next.
     if (this.ownSlotIdle && this.waiting.size > 0 && !this.readiness.helperAnswered) {
       this.ownSlotIdle = false;
       void laterTask(() => {
-        const task = this.next();
-        if (task === undefined) return;
-        try {
-          task.resolve(runHere(task.work));
-        } catch (error) {
-          task.reject(error);
-        }
+        const started = performance.now();
+        do {
+          const task = this.next();
+          if (task === undefined) return;
+          try {
+            task.resolve(runHere(task.work));
+          } catch (error) {
+            task.reject(error);
+          }
+          if (task.awaited) return;
+        } while (
+          performance.now() - started < OWN_SLICE_MS &&
+          this.waiting.size > 0 &&
+          !this.readiness.helperAnswered
+        );
       }).finally(() => {
         this.ownSlotIdle = true;
         this.pump();

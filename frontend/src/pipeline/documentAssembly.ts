@@ -14,9 +14,14 @@ export interface AssembledBlock {
   footnoteCalls: string[];
 }
 
-/** Where a block keeps the places of its placeholders, found once for all its passes. */
+/**
+ * What a block keeps for its next passes: the places of its placeholders, found once, and its
+ * last part with the values it was filled with. A part made again from the same values is the
+ * same string, which the page then finds unchanged at once.
+ */
 export interface PlaceholderPlaces {
   placeholders?: Placeholder[];
+  part?: { values: string; html: string };
 }
 
 interface BlockValues {
@@ -59,18 +64,26 @@ export class DocumentPass {
       numbers.push(number);
       suffixes.push(count > 1 ? `-${count}` : '');
     }
-    const values = { headingIds, numbers, suffixes };
+    const own = { headingIds, numbers, suffixes };
     // A block text found twice in the document is one processed block: its own HTML takes each
     // time's values, the footnote section (which shows the first definition) the first time's.
-    if (!this.values.has(block.serial)) this.values.set(block.serial, values);
+    if (!this.values.has(block.serial)) this.values.set(block.serial, own);
     if (!block.hasContent) return;
     places.placeholders ??= findPlaceholders(block.html);
     // A last block made with the footnote section also holds other blocks' placeholders.
-    const of = (serial: number) => (serial === block.serial ? values : this.valuesOf(serial));
+    const of = (serial: number) => (serial === block.serial ? own : this.valuesOf(serial));
     // Each part after the first takes the line break that joins it to the one before, so
     // every part is whole top-level nodes and the parts joined are the document's HTML.
-    const html = this.filled(block.html, places.placeholders, of);
-    this.parts.push(this.parts.length === 0 ? html : `\n${html}`);
+    const lead = this.parts.length === 0 ? '' : '\n';
+    const values = this.valuesFor(places.placeholders, of);
+    const key = `${lead}${values.join('\u0000')}`;
+    if (places.part?.values !== key) {
+      places.part = {
+        values: key,
+        html: lead + fillPlaceholders(block.html, places.placeholders, values),
+      };
+    }
+    this.parts.push(places.part.html);
   }
 
   /**
@@ -80,19 +93,17 @@ export class DocumentPass {
   htmlParts(footnoteSection = ''): string[] {
     if (footnoteSection === '') return [...this.parts];
     const placeholders = findPlaceholders(footnoteSection);
-    const section = this.filled(footnoteSection, placeholders, (serial) => this.valuesOf(serial));
-    return [...this.parts, `\n${section}`];
+    const values = this.valuesFor(placeholders, (serial) => this.valuesOf(serial));
+    return [...this.parts, `\n${fillPlaceholders(footnoteSection, placeholders, values)}`];
   }
 
-  private filled(
-    html: string,
-    placeholders: Placeholder[],
-    of: (serial: number) => BlockValues,
-  ): string {
-    return fillPlaceholders(html, placeholders, {
-      headingId: (serial, index) => of(serial).headingIds[index],
-      referenceNumber: (serial, index) => String(of(serial).numbers[index]),
-      referenceSuffix: (serial, index) => of(serial).suffixes[index],
+  /** What each placeholder stands for, in order. */
+  private valuesFor(placeholders: Placeholder[], of: (serial: number) => BlockValues): string[] {
+    return placeholders.map(({ kind, serial, index }) => {
+      const values = of(serial);
+      if (kind === 'h') return values.headingIds[index];
+      if (kind === 'r') return values.suffixes[index];
+      return String(values.numbers[index]);
     });
   }
 

@@ -49,10 +49,10 @@ export interface RenderOptions {
   /** Called once with the finished leading part, before the rest, when there is a rest. */
   onFirstScreen?: (part: RenderedDocument) => void;
   /**
-   * Called once when the leading part is done, when there is a rest, whether it could be
-   * shown or not: the rest's work begins, with `processing` blocks not in the cache.
+   * Called once, when the first screen's blocks are done (at once when there is none), with the
+   * number of blocks the cache lacks.
    */
-  onRestBegins?: (processing: number) => void;
+  onRestBegins?: (uncached: number) => void;
   signal?: RenderSignal;
 }
 
@@ -166,17 +166,24 @@ export class DocumentRenderer {
     const widths = new Map<number, number>();
     let reparse: boolean | undefined;
     let flips = 0;
-    let firstScreenShown =
-      options.onFirstScreen === undefined && options.onRestBegins === undefined;
+    let firstScreenShown = options.onFirstScreen === undefined;
     for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
-      const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal);
+      const uncached = texts.filter((block) => blocks.anyOutcome(block) === undefined).length;
+      const leading = firstScreenShown ? 0 : firstScreenBlocks(texts);
+      const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal, leading);
+      if (attempt === 0) {
+        const { onRestBegins } = options;
+        void Promise.all(pending.slice(0, leading)).then(
+          () => onRestBegins?.(uncached),
+          () => undefined,
+        );
+      }
       if (!firstScreenShown) {
         firstScreenShown = true;
-        if (await this.showFirstScreen(texts, pending, reparse, options, signal))
-          options.onRestBegins?.(stats.processed);
+        await this.showFirstScreen(leading, pending, reparse, options, signal);
       }
       const outcomes = await Promise.all(pending);
       check(signal);
@@ -216,7 +223,8 @@ export class DocumentRenderer {
   /**
    * Starts every block that the cache does not have, each as soon as the exact definitions it
    * depends on are read (those of the first blocks first); gives their pending outcomes, and
-   * their jobs, filled in by the time the outcomes are in.
+   * their jobs, filled in by the time the outcomes are in. The first `leading` blocks make the
+   * first screen, which waits for them.
    */
   private dispatch(
     texts: string[],
@@ -224,6 +232,7 @@ export class DocumentRenderer {
     blocks: DocumentBlocks,
     stats: RenderStats,
     signal: RenderSignal | undefined,
+    leading: number,
   ): { pending: Promise<StoredOutcome>[]; jobs: BlockJob[] } {
     const labels = texts.map((text) => blocks.labels(text, scanLabels));
     const definers = definingBlocks(labels);
@@ -260,7 +269,9 @@ export class DocumentRenderer {
       if (running !== undefined) return running;
       const serial = ++this.serial;
       stats.processed += 1;
-      const outcome = this.runner.process({ ...job, serial }, index, signal).then((outcome) => {
+      const awaited = index < leading;
+      const processing = this.runner.process({ ...job, serial }, index, signal, awaited);
+      const outcome = processing.then((outcome) => {
         const result = { serial, outcome };
         blocks.store(text, variant, result);
         return result;
@@ -300,22 +311,15 @@ export class DocumentRenderer {
     return definitions;
   }
 
-  /**
-   * Shows the leading blocks once they are in, unless what they show may still change. True
-   * when there is a rest to come.
-   */
+  /** Shows the first `count` blocks once they are in, unless what they show may still change. */
   private async showFirstScreen(
-    texts: string[],
+    count: number,
     pending: Promise<StoredOutcome>[],
     reparse: boolean,
     options: RenderOptions,
     signal: RenderSignal | undefined,
-  ): Promise<boolean> {
-    let count = 0;
-    for (let size = 0; count < texts.length && size < FIRST_SCREEN; count++) {
-      size += texts[count].length;
-    }
-    if (count === texts.length) return false; // the whole result follows at once
+  ): Promise<void> {
+    if (count === pending.length) return; // the whole result follows at once
     const leading = await Promise.all(pending.slice(0, count));
     check(signal);
     const outcomes = leading.map((stored) => stored.outcome);
@@ -323,7 +327,6 @@ export class DocumentRenderer {
       unsafeCuts(outcomes, reparse).length === 0 &&
       (reparse || !outcomes.some((outcome) => outcome.hasRaw));
     if (shown) options.onFirstScreen?.(assemble(leading, { html: '' }));
-    return true;
   }
 
   /**
@@ -379,6 +382,15 @@ export class DocumentRenderer {
   }
 }
 
+/** How many leading blocks make the first screen. */
+function firstScreenBlocks(texts: string[]): number {
+  let count = 0;
+  for (let size = 0; count < texts.length && size < FIRST_SCREEN; count++) {
+    size += texts[count].length;
+  }
+  return count;
+}
+
 function assemble(
   outcomes: StoredOutcome[],
   section: { html: string; last?: StoredOutcome },
@@ -392,5 +404,13 @@ function assemble(
   if (section.last !== undefined)
     pass.add({ serial: section.last.serial, ...section.last.outcome });
   const parts = pass.htmlParts(section.html);
-  return { html: parts.join(''), headings: pass.headings, parts };
+  // Joined only when asked for: the page takes the parts, and joining them is a copy of the
+  // whole document's HTML.
+  return {
+    get html() {
+      return parts.join('');
+    },
+    headings: pass.headings,
+    parts,
+  };
 }

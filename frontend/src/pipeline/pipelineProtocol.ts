@@ -1,12 +1,12 @@
 // The messages between the page, the coordinating pipeline worker and its helper workers.
 //
-//   page → coordinator:  render / forget, and once per helper a port to it ("helper");
-//                        releaseHelpers once the page has asked for nothing for a while
-//   coordinator → page:  firstScreen (optional, before rendered), rendered, dropped, failed;
-//                        wantHelpers, when a document has enough to do to need them;
-//                        helpersReleased, after which the page ends the helper workers
-//   page → helper:       once, the port to serve blocks on ("serve")
-//   coordinator ↔ helper: process / read, answered by processed / read / failed
+//   page → coordinator:   first "pool" (how many helpers it may start), then render / forget
+//   coordinator → page:   firstScreen (optional, before rendered), rendered, dropped, failed
+//   coordinator → helper: first "serve", then process / read, answered by processed / read /
+//                         failed
+// The coordinator starts its helpers itself, as workers of its own: in the window's engine a
+// message between two workers over a MessagePort goes by way of the page's thread, so every
+// block waited for the page whenever the page was busy putting a document in.
 import type { Heading } from './heading';
 import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
 
@@ -16,15 +16,25 @@ export interface MessageEndpoint {
   onmessage: ((event: MessageEvent) => void) | null;
 }
 
+/** A worker as the one that started it sees it. */
+export interface PipelineWorker extends MessageEndpoint {
+  onerror: ((event: ErrorEvent) => void) | null;
+  terminate(): void;
+}
+
 export type PipelineRequest =
-  /** Render `text`; a render still running is given up (answered with "dropped"). */
-  | { type: 'render'; id: number; text: string; documentKey: string }
+  /**
+   * The first message: the coordinator may start up to `helpers` helpers, and ends them once it
+   * has had nothing to do for `helpersIdleMs`.
+   */
+  | { type: 'pool'; helpers: number; helpersIdleMs: number }
+  /**
+   * Render `text`; a render still running is given up (answered with "dropped"). `leading`:
+   * the page shows the leading part before the whole (it shows nothing of the document yet).
+   */
+  | { type: 'render'; id: number; text: string; documentKey: string; leading: boolean }
   /** Let go of what the cache holds for the document (its tab was closed). */
-  | { type: 'forget'; documentKey: string }
-  /** A port to a helper worker that serves blocks. */
-  | { type: 'helper'; port: MessagePort }
-  /** Let the helpers go if nothing runs: they hold an engine's memory each. */
-  | { type: 'releaseHelpers' };
+  | { type: 'forget'; documentKey: string };
 
 /** A document's HTML as the page receives it: whole top-level parts, joined without a separator. */
 export interface RenderedParts {
@@ -32,20 +42,30 @@ export interface RenderedParts {
   headings: Heading[];
 }
 
+/**
+ * A document's parts as they differ from the last ones sent for the same document: its first
+ * `leading` and last `trailing` parts are those, `parts` are what stands between them. A
+ * one-line edit of a long document then crosses as a part or two, and the page keeps the
+ * strings it has for the rest, which it then finds equal at once.
+ */
+export interface ChangedParts {
+  leading: number;
+  trailing: number;
+  parts: string[];
+}
+
 export type PipelineReply =
   | ({ type: 'firstScreen'; id: number } & RenderedParts)
-  | ({ type: 'rendered'; id: number } & RenderedParts)
+  /** The whole parts the first time, then only those that differ from the last ones sent. */
+  | ({ type: 'rendered'; id: number; headings: Heading[] } & (
+      { parts: string[] } | { changed: ChangedParts }
+    ))
   | { type: 'dropped'; id: number }
   /** The failure as the page shows and logs it: its name and message, and its stack. */
-  | { type: 'failed'; id: number; name: string; message: string; stack: string }
-  /** Start the helpers now: a document has more than the coordinator alone does soon. */
-  | { type: 'wantHelpers' }
-  /** The coordinator no longer uses its helpers: their workers can end. */
-  | { type: 'helpersReleased' };
+  | { type: 'failed'; id: number; name: string; message: string; stack: string };
 
 export interface ServeRequest {
   type: 'serve';
-  port: MessagePort;
 }
 
 export type HelperRequest =
@@ -55,6 +75,29 @@ export type HelperReply =
   | { type: 'processed'; task: number; outcome: BlockOutcome }
   | { type: 'read'; task: number; definitions: BlockDefinitions }
   | { type: 'failed'; task: number; message: string };
+
+/** How `after` differs from `before`, in parts kept at both ends and the new ones between. */
+export function changedParts(before: readonly string[], after: string[]): ChangedParts {
+  const most = Math.min(before.length, after.length);
+  let leading = 0;
+  while (leading < most && before[leading] === after[leading]) leading++;
+  let trailing = 0;
+  while (
+    trailing < most - leading &&
+    before[before.length - 1 - trailing] === after[after.length - 1 - trailing]
+  )
+    trailing++;
+  return { leading, trailing, parts: after.slice(leading, after.length - trailing) };
+}
+
+/** The parts that `changed` describes, from the `before` it was made against. */
+export function withChanges(before: readonly string[], changed: ChangedParts): string[] {
+  return [
+    ...before.slice(0, changed.leading),
+    ...changed.parts,
+    ...before.slice(before.length - changed.trailing),
+  ];
+}
 
 /** The name, message and stack of a failure, for an error made again on the page. */
 export function failureOf(error: unknown): { name: string; message: string; stack: string } {

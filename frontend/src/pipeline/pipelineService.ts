@@ -4,6 +4,7 @@ import { blockDefinitions, processBlock } from './blockProcessor';
 import { PoolRunner, Superseded } from './blockRunner';
 import { DocumentRenderer } from './documentRenderer';
 import {
+  changedParts,
   failureOf,
   messageOf,
   type HelperReply,
@@ -11,10 +12,15 @@ import {
   type MessageEndpoint,
   type PipelineReply,
   type PipelineRequest,
+  type PipelineWorker,
+  type RenderedParts,
   type ServeRequest,
 } from './pipelineProtocol';
 
-/** A helper: processes the blocks the coordinator sends on `port`. */
+/** Starts a helper worker; absent where a worker cannot start workers of its own. */
+export type StartHelper = () => PipelineWorker;
+
+/** A helper: processes the blocks the coordinator sends it. */
 export function serveBlocks(port: MessageEndpoint): void {
   port.onmessage = (event) => {
     const request = event.data as HelperRequest;
@@ -39,60 +45,80 @@ export function serveBlocks(port: MessageEndpoint): void {
  * without (4.1 against 3.8 s from launch) for 200 MB more; 300 KB was done 1.5 s sooner.
  */
 export const HELPERS_FROM = 128 * 1024;
-/** Blocks to process, beyond the first screen, from which helpers are worth their start. */
+/** Blocks to process from which helpers are worth their start. */
 export const HELPERS_FOR_BLOCKS = 16;
 
-/** The coordinator: renders documents for the page, with the helpers it is given. */
-export function serveRenders(scope: MessageEndpoint): void {
+/** The coordinator: renders documents for the page, with helpers it starts when one needs them. */
+export function serveRenders(
+  scope: MessageEndpoint,
+  { helpers, helpersIdleMs }: { helpers: number; helpersIdleMs: number },
+  startHelper: StartHelper | undefined,
+): void {
   const runner = new PoolRunner();
   const renderer = new DocumentRenderer(runner);
+  // The parts last sent for each document, which the page holds too.
+  const sent = new Map<string, string[]>();
+  const rendered = (id: number, documentKey: string, { parts, headings }: RenderedParts) => {
+    const before = sent.get(documentKey);
+    sent.set(documentKey, parts);
+    reply(
+      before === undefined
+        ? { type: 'rendered', id, parts, headings }
+        : { type: 'rendered', id, headings, changed: changedParts(before, parts) },
+    );
+  };
   let running: { aborted: boolean } | undefined;
-  let helpersWanted = false;
+  let helpersStarted = false;
+  let idle: ReturnType<typeof setTimeout> | undefined;
   const reply = (message: PipelineReply) => scope.postMessage(message);
-  // Once the first screen is out: until then the helpers' loading would slow it down.
   const wantHelpers = () => {
-    if (helpersWanted) return;
-    helpersWanted = true;
-    reply({ type: 'wantHelpers' });
+    if (helpersStarted || startHelper === undefined) return;
+    helpersStarted = true;
+    for (let count = 0; count < helpers; count++) {
+      const helper = startHelper();
+      helper.postMessage({ type: 'serve' } satisfies ServeRequest);
+      runner.addHelper(helper);
+    }
+  };
+  // Each helper holds an engine heap with the whole pipeline compiled, and a reader reading
+  // needs none; they go only while nothing runs.
+  const idleOnceDone = () => {
+    clearTimeout(idle);
+    if (!helpersStarted) return;
+    idle = setTimeout(() => {
+      if (running === undefined && runner.releaseHelpers()) helpersStarted = false;
+    }, helpersIdleMs);
   };
   scope.onmessage = (event) => {
     const request = event.data as PipelineRequest;
-    if (request.type === 'helper') {
-      runner.addHelper(request.port);
-      return;
-    }
+    if (request.type === 'pool') return;
     if (request.type === 'forget') {
       renderer.forget(request.documentKey);
+      sent.delete(request.documentKey);
       return;
     }
-    if (request.type === 'releaseHelpers') {
-      if (running === undefined && runner.releaseHelpers()) {
-        helpersWanted = false;
-        reply({ type: 'helpersReleased' });
-      }
-      return;
-    }
+    clearTimeout(idle);
     if (running !== undefined) running.aborted = true;
     const signal = { aborted: false };
     running = signal;
-    const { id } = request;
+    const { id, documentKey } = request;
     renderer
       .render(request.text, {
-        documentKey: request.documentKey,
+        documentKey,
         signal,
         // The parts alone cross to the page: the joined HTML would be a second copy.
-        onFirstScreen: ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings }),
-        // A large document re-read after a save has a block or two to do: the cache has the rest.
-        onRestBegins: (processing) => {
-          if (request.text.length >= HELPERS_FROM && processing >= HELPERS_FOR_BLOCKS)
-            wantHelpers();
+        onFirstScreen: request.leading
+          ? ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings })
+          : undefined,
+        // Once the first screen is done: until then their loading would slow it down. A large
+        // document re-read after a save has a block or two to do: the cache has the rest.
+        onRestBegins: (uncached) => {
+          if (request.text.length >= HELPERS_FROM && uncached >= HELPERS_FOR_BLOCKS) wantHelpers();
         },
       })
       .then(
-        ({ parts, headings }) =>
-          reply(
-            signal.aborted ? { type: 'dropped', id } : { type: 'rendered', id, parts, headings },
-          ),
+        (result) =>
+          signal.aborted ? reply({ type: 'dropped', id }) : rendered(id, documentKey, result),
         (error: unknown) =>
           reply(
             error instanceof Superseded
@@ -101,7 +127,9 @@ export function serveRenders(scope: MessageEndpoint): void {
           ),
       )
       .finally(() => {
-        if (running === signal) running = undefined;
+        if (running !== signal) return;
+        running = undefined;
+        idleOnceDone();
       });
   };
 }
@@ -136,10 +164,11 @@ const WARM_UP = [
 ].join('\n');
 
 /**
- * Either role, as the first message says: a "serve" message makes a helper. The coordinator,
- * started with the page, warms its pipeline up while the page reads the first document.
+ * Either role, as the first message says: "serve" makes a helper, "pool" the coordinator. The
+ * coordinator, started with the page, warms its pipeline up while the page reads the first
+ * document.
  */
-export function servePipelineWorker(scope: MessageEndpoint): void {
+export function servePipelineWorker(scope: MessageEndpoint, startHelper?: StartHelper): void {
   let warming: ReturnType<typeof setTimeout> | undefined = setTimeout(() => {
     warming = undefined;
     void new DocumentRenderer().render(WARM_UP).catch(() => {});
@@ -149,11 +178,14 @@ export function servePipelineWorker(scope: MessageEndpoint): void {
     clearTimeout(warming);
     const first = event.data as ServeRequest | PipelineRequest;
     if (first.type === 'serve') {
-      scope.onmessage = null;
-      serveBlocks(first.port);
+      serveBlocks(scope);
       return;
     }
-    serveRenders(scope);
+    serveRenders(
+      scope,
+      first.type === 'pool' ? first : { helpers: 0, helpersIdleMs: 0 },
+      startHelper,
+    );
     scope.onmessage?.(event);
   };
 }

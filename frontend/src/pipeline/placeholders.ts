@@ -25,12 +25,6 @@ export function referenceNumberPlaceholder(serial: number, index: number): strin
   return `${NUL}n${serial}.${index}${NUL}`;
 }
 
-export interface PlaceholderValues {
-  headingId(serial: number, index: number): string;
-  referenceSuffix(serial: number, index: number): string;
-  referenceNumber(serial: number, index: number): string;
-}
-
 /** Where a placeholder stands in a piece of HTML, and what it stands for. */
 export interface Placeholder {
   start: number;
@@ -61,23 +55,21 @@ export function findPlaceholders(html: string): Placeholder[] {
 }
 
 /**
- * The HTML with its placeholders (as `findPlaceholders` gave them) replaced by their values:
- * pieces of the HTML between them, so that the text is copied once, when the document is joined.
+ * The HTML with its placeholders (as `findPlaceholders` gave them) replaced by their values, in
+ * order: pieces of the HTML between them, so that the text is copied once, when the document
+ * is joined.
  */
 export function fillPlaceholders(
   html: string,
   placeholders: Placeholder[],
-  values: PlaceholderValues,
+  values: string[],
 ): string {
   if (placeholders.length === 0) return html;
   let filled = '';
   let from = 0;
-  for (const { start, end, kind, serial, index } of placeholders) {
-    filled += html.slice(from, start);
-    if (kind === 'h') filled += values.headingId(serial, index);
-    else if (kind === 'r') filled += values.referenceSuffix(serial, index);
-    else filled += values.referenceNumber(serial, index);
+  placeholders.forEach(({ start, end }, at) => {
+    filled += html.slice(from, start) + values[at];
     from = end;
-  }
+  });
   return filled + html.slice(from);
 }

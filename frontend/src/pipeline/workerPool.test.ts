@@ -1,6 +1,11 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
-import type { RenderedParts } from './pipelineProtocol';
+import {
+  changedParts,
+  withChanges,
+  type PipelineReply,
+  type RenderedParts,
+} from './pipelineProtocol';
 import { stressDocuments } from './markdownCorpus';
 import { HELPERS_FROM, servePipelineWorker } from './pipelineService';
 import {
@@ -11,11 +16,26 @@ import {
   type PipelineWorker,
 } from './workerPool';
 
+/** Workers made so far and ended so far, whichever made them. */
+interface Counts {
+  started: number;
+  ended: number;
+}
+
 // A worker of this thread: the pipeline served on one end of a channel, which structured-clones
-// every message as a worker's would.
-function inThreadWorker(): PipelineWorker {
+// every message as a worker's would. A coordinator's helpers are such workers too.
+function inThreadWorker(
+  counts: Counts,
+  startHelper: () => PipelineWorker = () => inThreadWorker(counts),
+): PipelineWorker {
+  counts.started += 1;
   const channel = new MessageChannel();
-  servePipelineWorker(channel.port2);
+  const helpers: PipelineWorker[] = [];
+  servePipelineWorker(channel.port2, () => {
+    const helper = startHelper();
+    helpers.push(helper);
+    return helper;
+  });
   return {
     postMessage: (message, transfer) => channel.port1.postMessage(message, transfer ?? []),
     get onmessage() {
@@ -26,9 +46,32 @@ function inThreadWorker(): PipelineWorker {
     },
     onerror: null,
     terminate() {
+      counts.ended += 1;
       channel.port1.close();
       channel.port2.close();
+      // As with workers, the ones it started end with it.
+      for (const helper of helpers.splice(0)) helper.terminate();
     },
+  };
+}
+
+/** The worker, with each of its replies noted in `seen` before the pool takes it. */
+function observed(worker: PipelineWorker, seen: PipelineReply[]): PipelineWorker {
+  return {
+    postMessage: (message, transfer) => worker.postMessage(message, transfer),
+    get onmessage() {
+      return worker.onmessage;
+    },
+    set onmessage(handler) {
+      worker.onmessage =
+        handler &&
+        ((event) => {
+          seen.push(event.data as PipelineReply);
+          handler(event);
+        });
+    },
+    onerror: null,
+    terminate: () => worker.terminate(),
   };
 }
 
@@ -42,29 +85,16 @@ function joined(result: RenderedParts | null): RenderedDocument | null {
 }
 
 const pools: PipelinePool[] = [];
-/**
- * A pool of in-thread workers; `started` counts the workers it has made so far, `ended` those
- * it has ended.
- */
+/** A pool of in-thread workers, with the counts of the workers it has started and ended. */
 function pool(size: number, helpersIdleMs?: number) {
-  const started = { count: 0 };
-  const ended = { count: 0 };
+  const counts: Counts = { started: 0, ended: 0 };
   const created = createPipelinePool({
     size,
     helpersIdleMs,
-    createWorker: () => {
-      started.count += 1;
-      const worker = inThreadWorker();
-      const terminate = worker.terminate;
-      worker.terminate = () => {
-        ended.count += 1;
-        terminate();
-      };
-      return worker;
-    },
+    createWorker: () => inThreadWorker(counts),
   });
   pools.push(created);
-  return Object.assign(created, { started, ended });
+  return Object.assign(created, { counts });
 }
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -93,7 +123,7 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
       const workers = pool(3);
       const expected = await wholeText(large(text));
       expect(joined(await workers.render(large(text), { documentKey: 'doc' }))).toEqual(expected);
-      expect(workers.started.count).toBe(3);
+      expect(workers.counts.started).toBe(3);
       // Again from the coordinator's cache.
       expect(joined(await workers.render(large(text), { documentKey: 'doc' }))).toEqual(expected);
     },
@@ -106,20 +136,20 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     const workers = pool(3);
     const result = await workers.render(text, { documentKey: 'doc' });
     expect(joined(result)).toEqual(await wholeText(text));
-    expect(workers.started.count).toBe(count);
+    expect(workers.counts.started).toBe(count);
   });
 
   it('lets its helpers go once idle, and starts them again for the next large document', async () => {
     const workers = pool(3, 20);
     const [first, second] = documents.map(({ text }) => large(text));
     await workers.render(first, { documentKey: 'one' });
-    expect([workers.started.count, workers.ended.count]).toEqual([3, 0]);
+    expect([workers.counts.started, workers.counts.ended]).toEqual([3, 0]);
     await pause(200);
-    expect(workers.ended.count).toBe(2);
+    expect(workers.counts.ended).toBe(2);
     expect(joined(await workers.render(second, { documentKey: 'two' }))).toEqual(
       await wholeText(second),
     );
-    expect(workers.started.count).toBe(5);
+    expect(workers.counts.started).toBe(5);
   });
 
   it('starts no helpers for a large document that has only a block or two to redo', async () => {
@@ -131,7 +161,36 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     expect(joined(await workers.render(edited, { documentKey: 'doc' }))).toEqual(
       await wholeText(edited),
     );
-    expect([workers.started.count, workers.ended.count]).toEqual([3, 2]);
+    expect([workers.counts.started, workers.counts.ended]).toEqual([3, 2]);
+  });
+
+  it('renders on the coordinator alone when its helpers fail', async () => {
+    // Helpers that cannot load: each fails as soon as it is given work.
+    const failing = (): PipelineWorker => {
+      const helper: PipelineWorker = {
+        onmessage: null,
+        onerror: null,
+        terminate() {},
+        postMessage(message) {
+          if ((message as { type: string }).type === 'serve') return;
+          queueMicrotask(() => helper.onerror?.(new Event('error') as ErrorEvent));
+        },
+      };
+      return helper;
+    };
+    const workers = createPipelinePool({
+      size: 3,
+      createWorker: () => inThreadWorker({ started: 0, ended: 0 }, failing),
+    });
+    pools.push(workers);
+    const text = large(documents[0].text);
+    expect(joined(await workers.render(text, { documentKey: 'doc' }))).toEqual(
+      await wholeText(text),
+    );
+    const other = large(documents[1].text);
+    expect(joined(await workers.render(other, { documentKey: 'other' }))).toEqual(
+      await wholeText(other),
+    );
   });
 
   it('keeps its helpers while a render runs', async () => {
@@ -139,8 +198,43 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     const text = large(documents[1].text);
     const running = workers.render(text, { documentKey: 'doc' });
     await pause(50);
-    expect(workers.ended.count).toBe(0);
+    expect(workers.counts.ended).toBe(0);
     expect(joined(await running)).toEqual(await wholeText(text));
+  });
+
+  it('sends a document again as the parts that changed, and gives the page them all', async () => {
+    const seen: PipelineReply[] = [];
+    const workers = createPipelinePool({
+      size: 1,
+      createWorker: () => observed(inThreadWorker({ started: 0, ended: 0 }), seen),
+    });
+    pools.push(workers);
+    const text = Array.from({ length: 300 }, (_, n) => `Paragraph ${n} with *emphasis*.`).join(
+      '\n\n',
+    );
+    const edited = text.replace('Paragraph 150 ', 'Paragraph 150, changed, ');
+    const other = documents[0].text;
+    const renders: [string, string][] = [
+      ['doc', text],
+      ['other', other],
+      ['doc', edited],
+      ['other', other],
+    ];
+    for (const [documentKey, source] of renders) {
+      expect(joined(await workers.render(source, { documentKey }))).toEqual(
+        await wholeText(source),
+      );
+    }
+    workers.forget('doc');
+    expect(joined(await workers.render(edited, { documentKey: 'doc' }))).toEqual(
+      await wholeText(edited),
+    );
+    const crossed = seen
+      .filter((reply) => reply.type === 'rendered')
+      .map((reply) => ('changed' in reply ? reply.changed.parts.length : 'whole'));
+    // The edit is one block's part; a document sent again unchanged crosses as nothing; after
+    // forget, whole again.
+    expect(crossed).toEqual(['whole', 'whole', 1, 0, 'whole']);
   });
 
   it('shows the first screen before the whole document', async () => {
@@ -176,7 +270,7 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     let failing: PipelineWorker | undefined;
     const workers = createPipelinePool({
       size: 1,
-      createWorker: () => (failing = inThreadWorker()),
+      createWorker: () => (failing = inThreadWorker({ started: 0, ended: 0 })),
     });
     pools.push(workers);
     const running = workers.render(documents[0].text);
@@ -217,5 +311,22 @@ describe('pipelinePoolSize', () => {
     [64, MAX_PIPELINE_WORKERS],
   ])('%s cores give %i workers', (cores, workers) => {
     expect(pipelinePoolSize(cores)).toBe(workers);
+  });
+});
+
+describe('changedParts', () => {
+  it.each([
+    ['the same', ['a', 'b', 'c'], ['a', 'b', 'c'], 0],
+    ['one changed in the middle', ['a', 'b', 'c'], ['a', 'B', 'c'], 1],
+    ['one put in first', ['a', 'b'], ['x', 'a', 'b'], 1],
+    ['the last taken away', ['a', 'b', 'c'], ['a', 'b'], 0],
+    ['a repeated part repeated once more', ['a', 'a'], ['a', 'a', 'a'], 1],
+    ['every part new', ['a', 'b'], ['c', 'd', 'e'], 3],
+    ['from nothing', [], ['a'], 1],
+    ['to nothing', ['a', 'b'], [], 0],
+  ])('%s', (_, before, after, crossing) => {
+    const changed = changedParts(before, after);
+    expect(changed.parts).toHaveLength(crossing);
+    expect(withChanges(before, changed)).toEqual(after);
   });
 });

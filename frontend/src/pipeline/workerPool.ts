@@ -1,16 +1,15 @@
-// The page's side of the pipeline workers: it starts them, wires the helpers to the
-// coordinator, and turns render requests into promises. It does no Markdown work itself.
-import type {
-  MessageEndpoint,
-  PipelineReply,
-  PipelineRequest,
-  RenderedParts,
+// The page's side of the pipeline workers: it starts the coordinator (which starts its own
+// helpers), turns render requests into promises, and puts the parts of a document rendered
+// again together from the ones it has. It does no Markdown work itself.
+import {
+  withChanges,
+  type PipelineReply,
+  type PipelineRequest,
+  type PipelineWorker,
+  type RenderedParts,
 } from './pipelineProtocol';
 
-export interface PipelineWorker extends MessageEndpoint {
-  onerror: ((event: ErrorEvent) => void) | null;
-  terminate(): void;
-}
+export type { PipelineWorker };
 
 export interface RenderRequestOptions {
   /** Names the document for the workers' block cache (a tab id or a path). */
@@ -34,6 +33,7 @@ export interface PipelinePool {
 export interface PipelinePoolOptions {
   /** Number of workers, one of which coordinates; by default from the processor count. */
   size?: number;
+  /** Makes the coordinator, which makes its helpers itself. */
   createWorker?: () => PipelineWorker;
   /** How long the helpers stay once nothing is asked of the pool; `HELPERS_IDLE_MS` if absent. */
   helpersIdleMs?: number;
@@ -47,11 +47,11 @@ export interface PipelinePoolOptions {
 export const HELPERS_IDLE_MS = 5000;
 
 /**
- * At most this many workers. More gain little: on the 1 MB benchmark document in the window
- * (8 cores, other work running), seven workers took the result from its first screen to the
- * page in 10.8–19.4 s against 12.4–19.0 s for four, and held 80–230 MB more at 5 s and
- * 240–330 MB more at 10 s: each has its own engine heap and compiles the whole pipeline
- * again, and the engine's JIT threads, shared by all of them, were half busy with that.
+ * At most this many workers. More gain nothing: in the window's engine, workers that each
+ * process a document of their own get through about three times what one does once there are
+ * four of them, and no more with six or eight; on the 1 MB benchmark document five and six
+ * workers were no faster than four, and each holds its own engine heap with the whole
+ * pipeline compiled.
  */
 export const MAX_PIPELINE_WORKERS = 4;
 
@@ -77,6 +77,7 @@ function failure(reply: { name: string; message: string; stack: string }): Error
 }
 
 interface Waiting {
+  documentKey: string;
   resolve(result: RenderedParts | null): void;
   reject(error: Error): void;
   onFirstScreen?: (part: RenderedParts) => void;
@@ -87,46 +88,16 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   const createWorker = options.createWorker ?? moduleWorker;
   const helpersIdleMs = options.helpersIdleMs ?? HELPERS_IDLE_MS;
   const coordinator = createWorker();
-  const workers = [coordinator];
-  const post = (request: PipelineRequest, transfer: Transferable[] = []) =>
-    coordinator.postMessage(request, transfer);
-  // The helpers start when the coordinator first asks for them (see HELPERS_FROM).
-  const startHelpers = () => {
-    if (workers.length > 1) return;
-    for (let count = 1; count < size; count++) {
-      const helper = createWorker();
-      helper.onerror = failAll;
-      workers.push(helper);
-      const channel = new MessageChannel();
-      helper.postMessage({ type: 'serve', port: channel.port2 }, [channel.port2]);
-      post({ type: 'helper', port: channel.port1 }, [channel.port1]);
-    }
-  };
+  const post = (request: PipelineRequest) => coordinator.postMessage(request);
+  post({ type: 'pool', helpers: size - 1, helpersIdleMs });
 
   const waiting = new Map<number, Waiting>();
+  // The parts of each document's latest result, which the coordinator's next one for it
+  // tells the changes from.
+  const held = new Map<string, readonly string[]>();
   let next = 0;
-  let disposed = false;
-  let idle: ReturnType<typeof setTimeout> | undefined;
-  const stopIdling = () => {
-    clearTimeout(idle);
-    idle = undefined;
-  };
-  // The coordinator lets its helpers go only if nothing runs when it hears of it.
-  const idleOnceDone = () => {
-    stopIdling();
-    if (waiting.size > 0 || workers.length === 1 || disposed) return;
-    idle = setTimeout(() => post({ type: 'releaseHelpers' }), helpersIdleMs);
-  };
   coordinator.onmessage = (event) => {
     const reply = event.data as PipelineReply;
-    if (reply.type === 'wantHelpers') {
-      if (!disposed) startHelpers();
-      return;
-    }
-    if (reply.type === 'helpersReleased') {
-      for (const helper of workers.splice(1)) helper.terminate();
-      return;
-    }
     const request = waiting.get(reply.id);
     if (request === undefined) return;
     if (reply.type === 'firstScreen') {
@@ -134,36 +105,42 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       return;
     }
     waiting.delete(reply.id);
-    if (reply.type === 'rendered')
-      request.resolve({ parts: reply.parts, headings: reply.headings });
-    else if (reply.type === 'dropped') request.resolve(null);
+    if (reply.type === 'rendered') {
+      const before = held.get(request.documentKey);
+      let parts: string[];
+      if (!('changed' in reply)) parts = reply.parts;
+      else if (before !== undefined) parts = withChanges(before, reply.changed);
+      else {
+        request.reject(new Error('the Markdown pipeline sent changes to a result it never sent'));
+        return;
+      }
+      held.set(request.documentKey, parts);
+      request.resolve({ parts, headings: reply.headings });
+    } else if (reply.type === 'dropped') request.resolve(null);
     else request.reject(failure(reply));
-    idleOnceDone();
   };
-  const failAll = () => {
+  coordinator.onerror = () => {
     for (const request of waiting.values()) {
       request.reject(new Error('the Markdown pipeline worker failed'));
     }
     waiting.clear();
   };
-  coordinator.onerror = failAll;
 
   return {
     render(text, { documentKey = '', onFirstScreen } = {}) {
       const id = ++next;
-      stopIdling();
       return new Promise((resolve, reject) => {
-        waiting.set(id, { resolve, reject, onFirstScreen });
-        post({ type: 'render', id, text, documentKey });
+        waiting.set(id, { documentKey, resolve, reject, onFirstScreen });
+        post({ type: 'render', id, text, documentKey, leading: onFirstScreen !== undefined });
       });
     },
     forget(documentKey) {
+      held.delete(documentKey);
       post({ type: 'forget', documentKey });
     },
     dispose() {
-      disposed = true;
-      stopIdling();
-      for (const worker of workers) worker.terminate();
+      // Its helpers end with it.
+      coordinator.terminate();
       for (const request of waiting.values()) request.resolve(null);
       waiting.clear();
     },

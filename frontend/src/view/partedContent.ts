@@ -72,11 +72,14 @@ export class PartedContent {
 
     const kept = old.slice(0, prefix);
     const after = old.slice(old.length - suffix);
-    const start = sum(kept);
-    const range = document.createRange();
-    range.setStart(this.root, start);
-    range.setEnd(this.root, start + sum(old.slice(prefix, old.length - suffix)));
-    range.deleteContents();
+    // Node by node: a range over the container's children costs the engine a walk of them
+    // for every node it takes out.
+    let leaving: ChildNode | null = this.root.childNodes[sum(kept)] ?? null;
+    for (let count = sum(old.slice(prefix, old.length - suffix)); count > 0; count--) {
+      const next: ChildNode | null = leaving?.nextSibling ?? null;
+      leaving?.remove();
+      leaving = next;
+    }
     this.shown = [...kept, ...after];
     // Parsed in a document of their own, where no image loads and no script could run, in the
     // same mode as the container's own HTML would be.

@@ -186,6 +186,39 @@ describe.each([
     }
   });
 
+  // Thousands of text nodes, so that their texts are joined into several strings, and changes
+  // before, inside and after those strings.
+  it('counts and marks a long content right as it changes between keystrokes', async () => {
+    const html = Array.from({ length: 4500 }, (_, i) => `<p>cat ${i}</p>`).join('');
+    const root = container(html);
+    const copy = container(html);
+    const highlights = new SearchHighlights(root);
+    await highlights.settled();
+    const steps: [string, ((root: HTMLElement) => void) | null][] = [
+      ['49', (root) => root.children[2500].replaceWith(block('<p>cat cat 49</p>'))],
+      ['cat 4', (root) => root.children[10].remove()],
+      ['cat 49', (root) => root.append(block('<p>last cat 49</p>'))],
+      ['cat 499', null],
+      ['t 4', (root) => root.children[4095].after(block('<p>cat 4 <b>cat 4</b></p>'))],
+      ['at 4', null],
+    ];
+    for (const [query, change] of steps) {
+      change?.(root);
+      change?.(copy);
+      highlights.update(state(query, 3));
+      const count = await highlights.settled();
+      // Plain text: the string marking's HTML is what the marked content serializes to.
+      const { displayHTML, matchCount } = markSearchMatches(copy.innerHTML, query, 3);
+      expect({ query, html: root.innerHTML, count }).toEqual({
+        query,
+        html: displayHTML,
+        count: matchCount,
+      });
+    }
+    root.remove();
+    copy.remove();
+  });
+
   it('takes changes made before a keystroke into that keystroke', async () => {
     const root = container('<p>cat</p>');
     const highlights = new SearchHighlights(root);

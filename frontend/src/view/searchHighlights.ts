@@ -1,7 +1,9 @@
 // Keeps the in-document search marks in the live content of a container.
 //
 // Every text node of the content is a segment that remembers its own text and the offsets of
-// its matches. A keystroke finds the matches and their count at once on those texts; the marks
+// its matches. Between keystrokes the texts are joined, a few thousand segments to a string, so
+// that a keystroke only runs its search over those strings to find the matches and their count
+// at once (joining a long document's texts takes longer than the search itself); the marks
 // are then put in in slices of a few milliseconds, those of the current match within the call,
 // then outwards from it in document order, so the page's thread never stalls however many
 // matches there are. A newer call takes over what an older one left unfinished. The index of
@@ -39,25 +41,33 @@ const CALL_SLICE_MS = 4;
 const SPLIT_CHILDREN = 16;
 // Segments skipped between two looks at the clock.
 const CLOCK_EVERY = 64;
+// Segments whose texts are joined into one string: a millisecond or two of work.
+const JOINED_SEGMENTS = 2048;
 
 interface Segment {
   /** The text node as the document has it (kept whole; out of the page while marked). */
   readonly original: Text | null;
   /** A drawing that stands for its source text, which is searched but never marked. */
   readonly drawing: Element | null;
-  readonly text: string | null;
+  /** The text searched: the text node's as indexed (the content's text nodes are replaced,
+   *  never edited), or the drawing's source. */
+  readonly text: string;
   /** The nodes standing in the original's place while it holds marks. */
   pieces: Node[] | null;
   marks: HTMLElement[];
   /** What the page shows: the offsets marked, their length, the number of the first mark and
-   *  the index of the one styled as current (or -1). */
+   *  the index of the one styled as current (or -1); `shownSearch` is the search whose matches
+   *  they are, if they are all of them. */
   shown: readonly number[];
   length: number;
   first: number;
   current: number;
-  /** The matches of the search `search`, and the number of the first; no matches when
-   *  `search` is an older search than the latest. */
-  want: readonly number[];
+  shownSearch: number;
+  /** The matches of the search `search`: `wantCount` offsets in that search's `starts` from
+   *  `wantAt` on, the first numbered `wantFirst`; none when `search` is an older search than
+   *  the latest. */
+  wantAt: number;
+  wantCount: number;
   wantFirst: number;
   search: number;
 }
@@ -75,7 +85,15 @@ export class SearchHighlights {
   private styled: Segment | null = null;
   /** The segment of each indexed text node, drawing and piece. */
   private owner = new WeakMap<Node, Segment>();
-  private joined: { text: string; offsets: number[] } | null = null;
+  /** The joined texts of `segments`, entry i those from i * JOINED_SEGMENTS on; only the first
+   *  segments' while the others are still to be joined. */
+  private joined: JoinedTexts[] = [];
+  private pattern: RegExp | null = null;
+  /** The offsets of the latest search's matches, each matched segment's in a row: a keystroke
+   *  on a long document finds tens of thousands, and arrays of them in the page's heap, which
+   *  holds a wrapper for every text node, made it collect garbage for longer than the search
+   *  took. */
+  private readonly starts = new Offsets();
   private state: SearchState = { query: '', matchCase: false, currentMatch: 0 };
   private searchId = 0;
   private count = 0;
@@ -176,6 +194,7 @@ export class SearchHighlights {
     this.settleNumbers();
     if (this.restartWalk) this.startWalk();
     this.walk(deadline);
+    if (this.unindexed.length === 0) this.joinAhead(deadline);
     this.finish();
   }
 
@@ -197,7 +216,9 @@ export class SearchHighlights {
       }
       for (const segment of stale) this.bring(segment);
     }
-    this.walk(deadline);
+    // No current match among the matches (none yet, or beyond the count): the caller is about
+    // to pick one, and the marks near it are the ones to put in first.
+    if (target !== null) this.walk(deadline);
     this.finish();
   }
 
@@ -208,9 +229,8 @@ export class SearchHighlights {
       const waiting = this.waiting;
       this.waiting = [];
       for (const resolve of waiting) resolve(this.count);
-    } else {
-      this.slices.request();
     }
+    if (!this.isSettled() || !this.joinedWhole()) this.slices.request();
   }
 
   /** Brings the index in line with the content's changes since the last call. */
@@ -230,6 +250,7 @@ export class SearchHighlights {
         const node = segment.original ?? segment.drawing;
         if (node !== null && this.root.contains(node)) later.push(node);
       }
+      this.dropJoinedFrom(this.segments.findIndex((segment) => gone.has(segment)));
       this.segments = this.segments.filter((segment) => !gone.has(segment));
       const matched = this.matched.filter((segment) => !gone.has(segment));
       if (matched.length !== this.matched.length) this.renumberFrom = 0;
@@ -238,7 +259,6 @@ export class SearchHighlights {
     for (const record of records) for (const node of record.addedNodes) later.push(node);
     // Indexed before what was waiting already, last pushed first.
     for (let i = later.length - 1; i >= 0; i--) this.unindexed.push(later[i]);
-    this.joined = null;
     this.restartWalk = true;
     return true;
   }
@@ -326,7 +346,7 @@ export class SearchHighlights {
   }
 
   private textSegment(text: Text): Segment {
-    return this.indexed(newSegment(text, null, null), text);
+    return this.indexed(newSegment(text, null, text.data), text);
   }
 
   private addDrawing(run: Segment[], drawing: Element): void {
@@ -342,32 +362,60 @@ export class SearchHighlights {
   /** Puts a run of new segments, contiguous in the document, at its place among the others;
    *  returns whether it went last. */
   private insertRun(run: Segment[]): boolean {
-    this.joined = null;
     const segments = this.segments;
-    const first = anchorOf(run[0]);
-    const follows = (segment: Segment) =>
-      (anchorOf(segment).compareDocumentPosition(first) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
-    if (segments.length === 0 || follows(segments[segments.length - 1])) {
+    const at = this.placeOf(anchorOf(run[0]));
+    this.dropJoinedFrom(at);
+    if (at === segments.length) {
       for (const segment of run) segments.push(segment);
       return true;
     }
-    segments.splice(lowerBound(segments, follows), 0, ...run);
+    segments.splice(at, 0, ...run);
     // The walk's positions moved.
     this.restartWalk = true;
     return false;
+  }
+
+  /** Where a new segment at `node` goes in `segments`: after the last indexed one before it in
+   *  the document, found by walking back from it, which reaches indexed text within a few
+   *  nodes; comparing document positions went through every block of a long document that lay
+   *  between the two, for milliseconds a comparison. */
+  private placeOf(node: Node): number {
+    const preceding = this.precedingSegment(node);
+    if (preceding === null) return 0;
+    const index = this.segments.lastIndexOf(preceding);
+    if (index >= 0) return index + 1;
+    const follows = (segment: Segment) =>
+      (anchorOf(segment).compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+    return lowerBound(this.segments, follows);
+  }
+
+  /** The segment of the last indexed node before `node` in document order, if any. */
+  private precedingSegment(node: Node): Segment | null {
+    let current: Node | null = node;
+    while (current !== null && current !== this.root) {
+      let previous: Node | null = current.previousSibling;
+      if (previous === null) {
+        current = current.parentNode;
+        continue;
+      }
+      // Into the previous subtree from its end; an indexed element (a drawing, a mark) is
+      // found before its own content.
+      for (;;) {
+        const segment = this.owner.get(previous);
+        if (segment !== undefined) return segment;
+        if (previous.lastChild === null) break;
+        previous = previous.lastChild;
+      }
+      current = previous;
+    }
+    return null;
   }
 
   /** Finds the matches of newly indexed segments and puts those with any among the matched. */
   private searchRun(run: Segment[], last: boolean): void {
     if (this.state.query === '') return;
     const found: Segment[] = [];
-    for (const segment of run) {
-      const starts = this.matchesIn(textOf(segment));
-      if (starts.length === 0) continue;
-      segment.want = starts;
-      segment.search = this.searchId;
-      found.push(segment);
-    }
+    for (const segment of run) if (this.searchText(segment)) found.push(segment);
     if (found.length === 0) return;
     const matched = this.matched;
     const first = anchorOf(found[0]);
@@ -390,51 +438,85 @@ export class SearchHighlights {
     this.searchId++;
     this.matched = [];
     this.renumberFrom = 0;
-    const { query } = this.state;
+    this.starts.clear();
+    const { query, matchCase } = this.state;
+    this.pattern = query === '' ? null : new RegExp(escapeRegExp(query), matchCase ? 'g' : 'gi');
     if (query === '') return;
-    const id = this.searchId;
     const matched = this.matched;
-    const add = (segment: Segment, starts: readonly number[]) => {
-      segment.want = starts;
-      segment.search = id;
-      matched.push(segment);
-    };
+    // The few texts left after a narrowing keystroke are searched one by one, the whole
+    // content in its joined texts.
     if (query.includes(SEPARATOR) || candidates !== this.segments) {
-      for (const segment of candidates) {
-        const starts = this.matchesIn(textOf(segment));
-        if (starts.length > 0) add(segment, starts);
-      }
+      for (const segment of candidates) if (this.searchText(segment)) matched.push(segment);
       return;
     }
-    const joined = (this.joined ??= joinTexts(candidates));
-    const pattern = this.pattern();
-    const { offsets } = joined;
-    let k = 0;
-    let starts: number[] | null = null;
-    let match: RegExpExecArray | null;
-    while ((match = pattern.exec(joined.text)) !== null) {
-      const at = match.index;
-      if (offsets[k + 1] <= at) {
-        if (starts !== null) add(candidates[k], starts);
-        starts = null;
+    this.joinAhead(Infinity);
+    for (const texts of this.joined) this.searchJoined(texts);
+  }
+
+  /** Notes the matches in the joined texts for their segments, and puts those among the
+   *  matched. */
+  private searchJoined(joined: JoinedTexts): void {
+    const pattern = this.pattern as RegExp;
+    const length = this.state.query.length;
+    const { text, offsets, first } = joined;
+    const starts = this.starts;
+    pattern.lastIndex = 0;
+    let k = -1;
+    let segment: Segment | null = null;
+    // A match of the escaped query covers one unit per unit of the query, so its start is
+    // known without the match object.
+    while (pattern.test(text)) {
+      const at = pattern.lastIndex - length;
+      if (k < 0 || offsets[k + 1] <= at) {
         while (offsets[k + 1] <= at) k++;
+        segment = this.segments[first + k];
+        this.wants(segment, starts.length, 0);
+        this.matched.push(segment);
       }
-      (starts ??= []).push(at - offsets[k]);
+      starts.push(at - offsets[k]);
+      (segment as Segment).wantCount++;
     }
-    if (starts !== null) add(candidates[k], starts);
   }
 
-  private matchesIn(text: string): readonly number[] {
-    if (this.state.query === '') return NO_MATCHES;
-    const pattern = this.pattern();
-    let starts: number[] | null = null;
-    let match: RegExpExecArray | null;
-    while ((match = pattern.exec(text)) !== null) (starts ??= []).push(match.index);
-    return starts ?? NO_MATCHES;
+  /** Notes the matches in the segment's text; returns whether it has any. */
+  private searchText(segment: Segment): boolean {
+    const pattern = this.pattern;
+    if (pattern === null) return false;
+    const length = this.state.query.length;
+    const starts = this.starts;
+    const at = starts.length;
+    pattern.lastIndex = 0;
+    while (pattern.test(segment.text)) starts.push(pattern.lastIndex - length);
+    if (starts.length === at) return false;
+    this.wants(segment, at, starts.length - at);
+    return true;
   }
 
-  private pattern(): RegExp {
-    return new RegExp(escapeRegExp(this.state.query), this.state.matchCase ? 'g' : 'gi');
+  private wants(segment: Segment, at: number, count: number): void {
+    segment.wantAt = at;
+    segment.wantCount = count;
+    segment.search = this.searchId;
+  }
+
+  /** Joins the texts of the segments not joined yet, until the deadline. */
+  private joinAhead(deadline: number): void {
+    const joined = this.joined;
+    const total = this.segments.length;
+    for (let from = joined.length * JOINED_SEGMENTS; from < total; from += JOINED_SEGMENTS) {
+      if (performance.now() >= deadline) return;
+      joined.push(joinTexts(this.segments, from, Math.min(total, from + JOINED_SEGMENTS)));
+    }
+  }
+
+  private joinedWhole(): boolean {
+    return this.joined.length * JOINED_SEGMENTS >= this.segments.length;
+  }
+
+  /** Forgets the joined texts from the segment at `index` on. */
+  private dropJoinedFrom(index: number): void {
+    if (index < 0) return;
+    const kept = Math.floor(index / JOINED_SEGMENTS);
+    if (this.joined.length > kept) this.joined.length = kept;
   }
 
   /** Numbers the matched segments in document order from the first that changed. */
@@ -446,13 +528,13 @@ export class SearchHighlights {
       this.renumberFrom = Infinity;
       return;
     }
-    let n = from === 0 ? 1 : matched[from - 1].wantFirst + matched[from - 1].want.length;
+    let n = from === 0 ? 1 : matched[from - 1].wantFirst + matched[from - 1].wantCount;
     for (let i = from; i < matched.length; i++) {
       const segment = matched[i];
       // Marks already shown with other numbers may lie where the walk has been.
       if (segment.wantFirst !== n && segment.marks.length > 0) this.restartWalk = true;
       segment.wantFirst = n;
-      n += segment.want.length;
+      n += segment.wantCount;
     }
     this.count = n - 1;
     this.renumberFrom = Infinity;
@@ -461,7 +543,7 @@ export class SearchHighlights {
   /** The matched segment holding match `n`, if any. */
   private holderOf(n: number): Segment | null {
     const matched = this.matched;
-    const at = lowerBound(matched, (segment) => segment.wantFirst + segment.want.length <= n);
+    const at = lowerBound(matched, (segment) => segment.wantFirst + segment.wantCount <= n);
     const segment = matched[at];
     return segment !== undefined && segment.wantFirst <= n ? segment : null;
   }
@@ -493,8 +575,8 @@ export class SearchHighlights {
   /** Makes the segment show the latest state; returns whether that changed the page. */
   private bring(segment: Segment): boolean {
     if (segment.original === null) return false;
-    const target = segment.search === this.searchId ? segment.want : NO_MATCHES;
-    if (target.length === 0) {
+    const search = this.searchId;
+    if (segment.search !== search) {
       if (segment.marks.length === 0) return false;
       this.unmark(segment);
       return true;
@@ -502,13 +584,15 @@ export class SearchHighlights {
     const length = this.state.query.length;
     const first = segment.wantFirst;
     let changed = false;
-    if (segment.shown !== target || segment.length !== length || segment.first !== first) {
-      if (!sameStarts(segment.shown, target) || segment.length !== length) {
-        this.rebuild(segment, target, length, first);
+    if (segment.shownSearch !== search || segment.length !== length || segment.first !== first) {
+      const { wantAt, wantCount } = segment;
+      if (segment.length !== length || !sameStarts(segment.shown, this.starts, wantAt, wantCount)) {
+        segment.shown = this.starts.copy(wantAt, wantCount);
+        this.rebuild(segment, length, first);
       } else if (segment.first !== first) {
         renumber(segment, first);
       }
-      segment.shown = target;
+      segment.shownSearch = search;
       segment.length = length;
       segment.first = first;
       changed = true;
@@ -516,14 +600,10 @@ export class SearchHighlights {
     return this.restyle(segment) || changed;
   }
 
-  private rebuild(
-    segment: Segment,
-    starts: readonly number[],
-    length: number,
-    first: number,
-  ): void {
+  /** Puts in the marks of the segment's `shown` offsets. */
+  private rebuild(segment: Segment, length: number, first: number): void {
     const original = segment.original as Text;
-    const text = original.data;
+    const text = segment.text;
     const document = original.ownerDocument;
     const fragment = document.createDocumentFragment();
     const pieces: Node[] = [];
@@ -533,7 +613,7 @@ export class SearchHighlights {
       fragment.appendChild(node);
     };
     let copied = 0;
-    starts.forEach((start, i) => {
+    segment.shown.forEach((start, i) => {
       if (start > copied) add(document.createTextNode(text.slice(copied, start)));
       const mark = this.otherTemplate.cloneNode(false) as HTMLElement;
       mark.setAttribute('data-search', String(first + i));
@@ -561,6 +641,7 @@ export class SearchHighlights {
     segment.pieces = null;
     segment.marks = [];
     segment.shown = NO_MATCHES;
+    segment.shownSearch = -1;
     segment.current = -1;
     if (this.styled === segment) this.styled = null;
     this.marked.delete(segment);
@@ -640,7 +721,7 @@ function narrows(previous: SearchState, next: SearchState): boolean {
   );
 }
 
-function newSegment(original: Text | null, drawing: Element | null, text: string | null): Segment {
+function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {
   return {
     original,
     drawing,
@@ -651,7 +732,9 @@ function newSegment(original: Text | null, drawing: Element | null, text: string
     length: 0,
     first: 0,
     current: -1,
-    want: NO_MATCHES,
+    shownSearch: -1,
+    wantAt: 0,
+    wantCount: 0,
     wantFirst: 0,
     search: -1,
   };
@@ -671,7 +754,7 @@ function renumber(segment: Segment, first: number): void {
 
 function countOf(matched: Segment[]): number {
   const last = matched[matched.length - 1];
-  return last === undefined ? 0 : last.wantFirst + last.want.length - 1;
+  return last === undefined ? 0 : last.wantFirst + last.wantCount - 1;
 }
 
 /** The first index whose entry `before` is false for; `before` holds for a prefix. */
@@ -686,33 +769,64 @@ function lowerBound<T>(items: readonly T[], before: (item: T) => boolean): numbe
   return low;
 }
 
-function textOf(segment: Segment): string {
-  return segment.text ?? (segment.original as Text).data;
-}
-
 function anchorOf(segment: Segment): Node {
   return segment.pieces?.[0] ?? segment.original ?? (segment.drawing as Element);
 }
 
-function joinTexts(segments: Segment[]): { text: string; offsets: number[] } {
+/** The texts of segments [from, to), joined, and where each starts in the joined text. */
+interface JoinedTexts {
+  readonly first: number;
+  readonly text: string;
+  /** One per segment, then Infinity. */
+  readonly offsets: number[];
+}
+
+function joinTexts(segments: Segment[], from: number, to: number): JoinedTexts {
   const texts: string[] = [];
   const offsets: number[] = [];
   let offset = 0;
-  for (const segment of segments) {
-    const text = textOf(segment);
+  for (let i = from; i < to; i++) {
+    const text = segments[i].text;
     texts.push(text);
     offsets.push(offset);
     offset += text.length + 1;
   }
   offsets.push(Infinity);
-  return { text: texts.join(SEPARATOR), offsets };
+  return { first: from, text: texts.join(SEPARATOR), offsets };
 }
 
-function sameStarts(a: readonly number[], b: readonly number[]): boolean {
-  if (a === b) return true;
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+/** Whether `shown` holds the `count` offsets of `starts` from `at` on. */
+function sameStarts(shown: readonly number[], starts: Offsets, at: number, count: number): boolean {
+  if (shown.length !== count) return false;
+  for (let i = 0; i < count; i++) if (shown[i] !== starts.at(at + i)) return false;
   return true;
+}
+
+/** A list of text offsets kept outside the garbage-collected heap, which grows as needed. */
+class Offsets {
+  private items = new Int32Array(1024);
+  length = 0;
+
+  clear(): void {
+    this.length = 0;
+  }
+
+  push(offset: number): void {
+    if (this.length === this.items.length) {
+      const grown = new Int32Array(this.items.length * 2);
+      grown.set(this.items);
+      this.items = grown;
+    }
+    this.items[this.length++] = offset;
+  }
+
+  at(index: number): number {
+    return this.items[index];
+  }
+
+  copy(from: number, count: number): number[] {
+    return Array.from(this.items.subarray(from, from + count));
+  }
 }
 
 /** Visits the subtree in document order; `visit` returns whether to enter a node's children. */

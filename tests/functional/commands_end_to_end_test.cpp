@@ -36,6 +36,26 @@ std::string seen(const std::string& name, const std::string& payload) {
          " && p === " + nlohmann::json(payload).dump() + ");";
 }
 
+// Reads `path` through the bridge in the page and compares the text there, where
+// the string is what the reader gets, with `expected`.
+constexpr const char* kReadAndCompare = R"js(
+  const [path, expected, done] = arguments;
+  window.webkit.messageHandlers.quillmere.postMessage({ name: 'read_file', args: { path } })
+    .then((reply) => {
+      const answer = typeof reply === 'string' ? JSON.parse(reply) : reply;
+      const value = answer.value;
+      let at = 0;
+      while (at < expected.length && value[at] === expected[at]) ++at;
+      done({ keys: Object.keys(answer), same: value === expected, length: value.length,
+             firstDifference: at });
+    }, (error) => done({ error: String(error) }));
+)js";
+
+// What kReadAndCompare gives for a text of `units` UTF-16 code units read whole.
+nlohmann::json read_whole(std::size_t units) {
+  return {{"keys", {"ok", "value"}}, {"same", true}, {"length", units}, {"firstDifference", units}};
+}
+
 class CommandsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,20 +139,9 @@ TEST_F(CommandsEndToEnd, ADocumentsTextReachesThePageUnchanged) {
   auto page = app.drive();
   ASSERT_TRUE(page->wait_until("return document.readyState === 'complete'", 20s));
   // Compared in the page, where the string is what the reader gets.
-  const auto seen = page->execute_async(R"js(
-    const [path, expected, done] = arguments;
-    window.webkit.messageHandlers.quillmere.postMessage({ name: 'read_file', args: { path } })
-      .then((reply) => {
-        const value = typeof reply === 'string' ? JSON.parse(reply).value : reply.value;
-        let at = 0;
-        while (at < expected.length && value[at] === expected[at]) ++at;
-        done({ same: value === expected, length: value.length, firstDifference: at });
-      }, (error) => done({ error: String(error) }));
-  )js",
-                                        {doc.string(), text});
-  const auto units = quillmere::platform::utf8_to_utf16(text).size();
-  EXPECT_EQ(seen, (nlohmann::json{{"same", true}, {"length", units}, {"firstDifference", units}}))
-      << seen;
+  const auto seen = page->execute_async(kReadAndCompare, {doc.string(), text});
+  EXPECT_EQ(seen, read_whole(quillmere::platform::utf8_to_utf16(text).size()))
+      << seen.dump().substr(0, 500);
 
   page.reset();
   EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
@@ -164,23 +173,8 @@ TEST_F(CommandsEndToEnd, ALargeDocumentReachesThePageWholeAcrossItsParts) {
   ASSERT_TRUE(app.wait_for_window(30s)) << app.log();
   auto page = app.drive();
   ASSERT_TRUE(page->wait_until("return document.readyState === 'complete'", 20s));
-  const auto seen = page->execute_async(R"js(
-    const [path, expected, done] = arguments;
-    window.webkit.messageHandlers.quillmere.postMessage({ name: 'read_file', args: { path } })
-      .then((reply) => {
-        const value = reply.value;
-        let at = 0;
-        while (at < expected.length && value[at] === expected[at]) ++at;
-        done({ keys: Object.keys(reply), same: value === expected, length: value.length,
-               firstDifference: at });
-      }, (error) => done({ error: String(error) }));
-  )js",
-                                        {doc.string(), text});
-  const auto units = quillmere::platform::utf8_to_utf16(text).size();
-  EXPECT_EQ(seen, (nlohmann::json{{"keys", {"ok", "value"}},
-                                  {"same", true},
-                                  {"length", units},
-                                  {"firstDifference", units}}))
+  const auto seen = page->execute_async(kReadAndCompare, {doc.string(), text});
+  EXPECT_EQ(seen, read_whole(quillmere::platform::utf8_to_utf16(text).size()))
       << seen.dump().substr(0, 500);
 
   page.reset();

@@ -171,11 +171,15 @@ export class DocumentRenderer {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
-      const uncached = texts.filter((block) => blocks.anyOutcome(block) === undefined).length;
+      const { onRestBegins } = options;
+      // Counted before any block is started; only the first attempt tells it.
+      const uncached =
+        attempt === 0 && onRestBegins !== undefined
+          ? texts.filter((block) => blocks.anyOutcome(block) === undefined).length
+          : undefined;
       const leading = firstScreenShown ? 0 : firstScreenBlocks(texts);
       const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal, leading);
-      if (attempt === 0) {
-        const { onRestBegins } = options;
+      if (uncached !== undefined) {
         void Promise.all(pending.slice(0, leading)).then(
           () => onRestBegins?.(uncached),
           () => undefined,

@@ -41,7 +41,7 @@ export default function DocumentView() {
   const drawnThemeRef = useRef(theme);
   const currentMatchRef = useRef(currentMatch);
   currentMatchRef.current = currentMatch;
-  const { cancelRestore } = useTabScrollPositions(contentRef);
+  const { cancelRestore, followGrowth, placeWhenComplete } = useTabScrollPositions(contentRef);
 
   const searchRef = useRef({ query: searchQuery, matchCase, currentMatch });
   searchRef.current = { query: searchQuery, matchCase, currentMatch };
@@ -67,7 +67,7 @@ export default function DocumentView() {
     [reportCount],
   );
 
-  // Before the first paint: the first screen goes in at once, the rest over the next frames.
+  // Before the first paint: the first screen goes in at once, the rest in later tasks.
   // Images are pointed at their files before they go in, so that none asks for its
   // unconverted source; the rest works on the live content.
   useLayoutEffect(() => {
@@ -89,7 +89,9 @@ export default function DocumentView() {
         distant?.prepare(fragment, html);
       },
       inserted: (done) => {
+        followGrowth();
         distant?.contentChanged(done);
+        if (done) placeWhenComplete();
         reportCount(highlights.contentChanged());
         reportSettled(highlights);
         // The sidebar observes the headings of the first screen, and all of them at the end.
@@ -112,7 +114,16 @@ export default function DocumentView() {
         scrollToCurrentMatch(content, currentMatchRef.current);
       },
     });
-  }, [renderedParts, firstScreenOnly, cancelRestore, highlightsOf, reportCount, reportSettled]);
+  }, [
+    renderedParts,
+    firstScreenOnly,
+    cancelRestore,
+    followGrowth,
+    placeWhenComplete,
+    highlightsOf,
+    reportCount,
+    reportSettled,
+  ]);
 
   useLayoutEffect(() => {
     const content = contentRef.current;

@@ -1,17 +1,17 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
-import { FRAME_CHARACTERS, PartedContent, type Frames, type InsertionHooks } from './partedContent';
+import { SLICE_CHARACTERS, PartedContent, type Slices, type InsertionHooks } from './partedContent';
 
-// Frames that run when the test says so; time stands still, so the budget is the text's size.
+// Slices that run when the test says so; time stands still, so the budget is the text's size.
 let queued: (() => void)[] = [];
-const frames: Frames = {
+const slices: Slices = {
   request: (callback) => queued.push(callback),
   cancel: (handle) => {
     queued[handle - 1] = () => {};
   },
   now: () => 0,
 };
-function runFrames(): number {
+function runSlices(): number {
   let count = 0;
   for (let at = 0; at < queued.length; at++, count++) queued[at]();
   queued = [];
@@ -32,7 +32,7 @@ const paragraphs = (texts: string[]) =>
 
 function show(parts: string[]) {
   const shown = content.show(parts, hooks);
-  runFrames();
+  runSlices();
   expect(root.innerHTML).toBe(parts.join(''));
   return shown;
 }
@@ -44,25 +44,25 @@ beforeEach(() => {
   calls = [];
   root = document.createElement('div');
   document.body.replaceChildren(root);
-  content = new PartedContent(root, frames);
+  content = new PartedContent(root, slices);
 });
 
 describe('PartedContent', () => {
-  it('puts the first frame in at once and the rest a bounded amount per frame', () => {
-    const big = 'x'.repeat(FRAME_CHARACTERS / 4);
+  it('puts the first slice in at once and the rest a bounded amount per task', () => {
+    const big = 'x'.repeat(SLICE_CHARACTERS / 4);
     const parts = paragraphs(Array.from({ length: 10 }, (_, n) => `${n}${big}`));
     content.show(parts, hooks);
     // The first screen is in before the page paints.
     expect(root.querySelectorAll('p').length).toBe(3);
     expect(calls.slice(-1)).toEqual(['inserted']);
-    expect(runFrames()).toBeGreaterThanOrEqual(3);
+    expect(runSlices()).toBeGreaterThanOrEqual(3);
     expect(root.innerHTML).toBe(parts.join(''));
     expect(calls.filter((call) => call === 'done')).toHaveLength(1);
     expect(calls.at(-1)).toBe('done');
   });
 
-  it('puts a part larger than a frame in whole', () => {
-    show([`<p>${'y'.repeat(FRAME_CHARACTERS * 2)}</p>`, '\n<p>z</p>']);
+  it('puts a part larger than a slice in whole', () => {
+    show([`<p>${'y'.repeat(SLICE_CHARACTERS * 2)}</p>`, '\n<p>z</p>']);
   });
 
   it.each([
@@ -89,7 +89,7 @@ describe('PartedContent', () => {
   });
 
   it('takes a new result in the middle of an insertion from what is in place', () => {
-    const big = 'x'.repeat(FRAME_CHARACTERS / 2);
+    const big = 'x'.repeat(SLICE_CHARACTERS / 2);
     const first = paragraphs(['a', big, 'b', big, 'c', big]);
     content.show(first, hooks);
     expect(queued).toHaveLength(1);

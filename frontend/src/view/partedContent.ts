@@ -1,30 +1,33 @@
 // Fills the document container from the HTML's parts (whole top-level fragments, joined
 // without a separator): a new result replaces only the parts that differ from those shown, and
-// parses them a bounded amount per frame, so that no single frame stalls the page.
+// parses them a bounded amount per task, so that no single task stalls the page.
+//
+// Tasks, not animation frames: the page paints and takes input between them all the same, and a
+// long document goes in several times faster than at one slice per frame.
 
-/** Most HTML put in per frame: parsing it stays within a few milliseconds. */
-export const FRAME_CHARACTERS = 48 * 1024;
+/** Most HTML put in per slice: parsing it stays within a few milliseconds. */
+export const SLICE_CHARACTERS = 64 * 1024;
 /** Most HTML put in by one insertion, whose style and layout the page does in one go. */
 export const INSERTION_CHARACTERS = 512 * 1024;
-/** Time per frame after which the insertion waits for the next one. */
-export const FRAME_MILLISECONDS = 8;
+/** Time per slice after which the insertion waits for a later task. */
+export const SLICE_MILLISECONDS = 10;
 
 export interface InsertionHooks {
   /** The nodes of one part, made from `html`, before they go into the container. */
   prepare(fragment: DocumentFragment, html: string): void;
-  /** After each frame's insertion; `done` once every part is in place. */
+  /** After each insertion; `done` once every part is in place. */
   inserted(done: boolean): void;
 }
 
-export interface Frames {
+export interface Slices {
   request(callback: () => void): number;
   cancel(handle: number): void;
   now(): number;
 }
 
-const browserFrames: Frames = {
-  request: (callback) => requestAnimationFrame(callback),
-  cancel: (handle) => cancelAnimationFrame(handle),
+const browserSlices: Slices = {
+  request: (callback) => window.setTimeout(callback, 0),
+  cancel: (handle) => window.clearTimeout(handle),
   now: () => performance.now(),
 };
 
@@ -39,15 +42,15 @@ const sum = (parts: ShownPart[]) => parts.reduce((total, part) => total + part.n
 export class PartedContent {
   /** The parts in the container, in order: those still to come are not among them. */
   private shown: ShownPart[] = [];
-  private frame: number | null = null;
+  private slice: number | null = null;
 
   constructor(
     private readonly root: HTMLElement,
-    private readonly frames: Frames = browserFrames,
+    private readonly slices: Slices = browserSlices,
   ) {}
 
   /**
-   * Shows `parts`: the first frame's share at once, the rest over the next frames. False when
+   * Shows `parts`: the first slice at once, the rest in later tasks. False when
    * the container already shows them (then no hook is called).
    */
   show(parts: readonly string[], hooks: InsertionHooks): boolean {
@@ -91,7 +94,7 @@ export class PartedContent {
     let at = prefix;
     // Parsed parts wait here, still inert, and go in together: each insertion costs the page
     // a layout of the whole container, so they go in once they are as much as is in already
-    // (a few insertions in all, each of a bounded size), and the first frame's share at once.
+    // (a few insertions in all, each of a bounded size), and the first slice at once.
     let batch = inert.createDocumentFragment();
     let batched: ShownPart[] = [];
     let waiting = 0;
@@ -108,8 +111,8 @@ export class PartedContent {
       waiting = 0;
     };
     const step = () => {
-      this.frame = null;
-      const began = this.frames.now();
+      this.slice = null;
+      const began = this.slices.now();
       let characters = 0;
       // Always at least one part, however large, so that the insertion ends.
       do {
@@ -123,12 +126,12 @@ export class PartedContent {
         characters += html.length;
       } while (
         next < coming.length &&
-        characters + coming[next].length <= FRAME_CHARACTERS &&
-        this.frames.now() - began < FRAME_MILLISECONDS
+        characters + coming[next].length <= SLICE_CHARACTERS &&
+        this.slices.now() - began < SLICE_MILLISECONDS
       );
       waiting += characters;
       const done = next === coming.length;
-      if (!done) this.frame = this.frames.request(step);
+      if (!done) this.slice = this.slices.request(step);
       if (done || waiting >= Math.min(inserted, INSERTION_CHARACTERS)) {
         flush();
         hooks.inserted(done);
@@ -144,12 +147,12 @@ export class PartedContent {
 
   /** Whether parts are still to be put in. */
   get inserting(): boolean {
-    return this.frame !== null;
+    return this.slice !== null;
   }
 
   /** Stops an insertion still running; what is in place stays. */
   stop(): void {
-    if (this.frame !== null) this.frames.cancel(this.frame);
-    this.frame = null;
+    if (this.slice !== null) this.slices.cancel(this.slice);
+    this.slice = null;
   }
 }

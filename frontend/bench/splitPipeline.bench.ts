@@ -47,8 +47,8 @@ async function main() {
     let firstScreen = '';
     const result = await renderer.render(text, {
       documentKey: 'bench',
-      onFirstScreen: () => {
-        firstScreen = ms(started);
+      onLeadingPart: () => {
+        firstScreen ||= ms(started);
       },
     });
     const total = seconds(started);

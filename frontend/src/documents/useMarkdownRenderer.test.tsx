@@ -140,21 +140,21 @@ describe('useMarkdownRenderer', () => {
   it('shows the first screen of a tab that shows nothing, then the whole; keyed by the tab', async () => {
     const id = await act(async () => store().addTab('/a.md', 'long'));
     expect(pending[0].options.documentKey).toBe(id);
-    await act(async () => pending[0].options.onFirstScreen!({ parts: ['<p>1</p>'], headings: [] }));
+    await act(async () => pending[0].options.onLeadingPart!({ parts: ['<p>1</p>'], headings: [] }));
     expect(active().renderedParts).toEqual(['<p>1</p>']);
-    expect(active().firstScreenOnly).toBe(true);
+    expect(active().leadingPartOnly).toBe(true);
     await act(async () => pending[0].resolve({ parts: ['<p>1</p>', '\n<p>2</p>'], headings: [] }));
     expect(active().renderedParts).toEqual(['<p>1</p>', '\n<p>2</p>']);
-    expect(active().firstScreenOnly).toBeUndefined();
+    expect(active().leadingPartOnly).toBeUndefined();
     // Over a shown document the leading part would cut it short: none is asked for.
     await act(async () => store().updateActiveTab({ rawMarkdown: 'longer' }));
-    expect(pending[1].options.onFirstScreen).toBeUndefined();
+    expect(pending[1].options.onLeadingPart).toBeUndefined();
   });
 
   it('drops the first screen and the result of a run made moot', async () => {
     await act(async () => void store().addTab('/a.md', 'one'));
     await act(async () => store().updateActiveTab({ rawMarkdown: 'two' }));
-    await act(async () => pending[0].options.onFirstScreen!({ parts: ['<p>o</p>'], headings: [] }));
+    await act(async () => pending[0].options.onLeadingPart!({ parts: ['<p>o</p>'], headings: [] }));
     await act(async () => pending[0].resolve(null));
     expect(active().renderedParts).toEqual([]);
     await finish(1, '<p>two</p>');

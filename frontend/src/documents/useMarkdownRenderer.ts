@@ -24,22 +24,22 @@ export function useMarkdownRenderer(): void {
         if (run !== renderSequence.current) return;
         useAppStore
           .getState()
-          .updateActiveTab({ renderFailure: failureMessage(error), firstScreenOnly: undefined });
+          .updateActiveTab({ renderFailure: failureMessage(error), leadingPartOnly: undefined });
       };
       // The leading part is worth showing only in place of nothing: over the tab's earlier
       // HTML it would cut the document short and lose the reader's place.
       const showsNothing = selectActiveTab(useAppStore.getState()).renderedParts.length === 0;
-      const onFirstScreen = ({ parts, headings }: RenderedParts) => {
+      const onLeadingPart = ({ parts, headings }: RenderedParts) => {
         if (run !== renderSequence.current) return;
         useAppStore
           .getState()
-          .updateActiveTab({ renderedParts: parts, firstScreenOnly: true, headings });
+          .updateActiveTab({ renderedParts: parts, leadingPartOnly: true, headings });
       };
       let rendering: Promise<RenderedParts | null>;
       try {
         rendering = markdownRenderer().render(rawMarkdown, {
           documentKey: activeTabId ?? '',
-          onFirstScreen: showsNothing ? onFirstScreen : undefined,
+          onLeadingPart: showsNothing ? onLeadingPart : undefined,
         });
       } catch (error) {
         failed(error);
@@ -49,7 +49,7 @@ export function useMarkdownRenderer(): void {
         if (result === null || run !== renderSequence.current) return;
         useAppStore.getState().updateActiveTab({
           renderedParts: result.parts,
-          firstScreenOnly: undefined,
+          leadingPartOnly: undefined,
           headings: result.headings,
           renderFailure: undefined,
         });
@@ -57,7 +57,7 @@ export function useMarkdownRenderer(): void {
     } else if (activeTabId !== null) {
       useAppStore.getState().updateActiveTab({
         renderedParts: [],
-        firstScreenOnly: undefined,
+        leadingPartOnly: undefined,
         headings: [],
         renderFailure: undefined,
       });

@@ -1,8 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { BlockCache } from './blockCache';
 import { splitBlocks } from './blockSplitter';
 import { PoolRunner } from './blockRunner';
-import { DocumentRenderer } from './documentRenderer';
+import { DocumentRenderer, LEADING_EVERY_MS } from './documentRenderer';
 import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
 
 // Every possible cut taken: each paragraph below is a block of its own.
@@ -123,7 +123,8 @@ describe('the first screen', { timeout: 60_000 }, () => {
     let first: RenderedDocument | undefined;
     let doneThen = 0;
     const result = await target.render(document, {
-      onFirstScreen: (part) => {
+      onLeadingPart: (part) => {
+        if (first !== undefined) return;
         first = part;
         doneThen = done;
       },
@@ -134,5 +135,57 @@ describe('the first screen', { timeout: 60_000 }, () => {
     expect(first!.html.length).toBeLessThan(result.html.length / 4);
     expect(result.headings.slice(0, first!.headings.length)).toEqual(first!.headings);
     expect(doneThen).toBeLessThan(target.stats.blocks / 4);
+  });
+
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('is followed by longer leading parts as the rest is done, never by the whole', async () => {
+    // Only the pacing of the leading parts: the blocks are still processed in real time.
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    const document =
+      paragraphs(60, (n) => `## Part ${n}\n\nLine ${n} ${'words '.repeat(30)}[^${n % 3}].`) +
+      '\n[^0]: Zero.\n[^1]: One.\n[^2]: Two.\n';
+    let release = () => {};
+    const rest = new Promise<void>((resolve) => (release = resolve));
+    let done = 0;
+    const runner = new PoolRunner();
+    const target = new DocumentRenderer(
+      {
+        // The second half waits until the test lets it go.
+        process: async (job, index, ...more) => {
+          if (index >= 60) await rest;
+          return runner.process(job, index, ...more).finally(() => (done += 1));
+        },
+        readDefinitions: (...read) => runner.readDefinitions(...read),
+      },
+      new BlockCache(),
+      EVERY_CUT,
+    );
+    const leading: RenderedDocument[] = [];
+    const rendering = target.render(document, { onLeadingPart: (part) => leading.push(part) });
+    // Polled by real timeouts: the faked interval would never poll.
+    while (done < 60) await new Promise((resolve) => setTimeout(resolve, 5));
+    vi.advanceTimersByTime(LEADING_EVERY_MS);
+    expect(leading).toHaveLength(2);
+    // Nothing more is done: the same part is not sent again.
+    vi.advanceTimersByTime(LEADING_EVERY_MS);
+    expect(leading).toHaveLength(2);
+    release();
+    const result = await rendering;
+    vi.advanceTimersByTime(LEADING_EVERY_MS * 3);
+    expect({ html: result.html, headings: result.headings }).toEqual(await wholeText(document));
+    expect(leading).toHaveLength(2);
+    const [first, second] = leading;
+    expect(second.html.length).toBeGreaterThan(first.html.length);
+    for (const part of leading) {
+      expect(result.html.startsWith(part.html)).toBe(true);
+      expect(result.parts.slice(0, part.parts.length)).toEqual(part.parts);
+      expect(result.headings.slice(0, part.headings.length)).toEqual(part.headings);
+    }
+    // The footnotes referenced so far are numbered; their section is still to come.
+    expect(second.html).toContain('id="user-content-fnref-2"');
+    expect(second.html).not.toContain('data-footnotes');
   });
 });

@@ -46,8 +46,11 @@ export { Superseded, type BlockRunner, type RenderSignal };
 export interface RenderOptions {
   /** Names the document for the cache (a tab, a path); documents rendered longest ago go first. */
   documentKey?: string;
-  /** Called once with the finished leading part, before the rest, when there is a rest. */
-  onFirstScreen?: (part: RenderedDocument) => void;
+  /**
+   * Called with the finished leading part, before the rest, when there is a rest: first with
+   * the first screen, then with more of the document every while, as its blocks are done.
+   */
+  onLeadingPart?: (part: RenderedDocument) => void;
   /**
    * Called once, when the first screen's blocks are done (at once when there is none), with the
    * number of blocks the cache lacks.
@@ -68,6 +71,11 @@ export interface RenderStats {
 
 /** About what a first screen shows. */
 const FIRST_SCREEN = 4096;
+/**
+ * How often a longer leading part is shown while the rest is processed: the page puts it in
+ * meanwhile, instead of all of a long document at the end.
+ */
+export const LEADING_EVERY_MS = 1000;
 /** Each attempt joins blocks or settles the raw-HTML question; this many means something is off. */
 const MOST_ATTEMPTS = 40;
 // A possible start of raw HTML (not an autolink, whose scheme or address has no space after it).
@@ -166,7 +174,7 @@ export class DocumentRenderer {
     const widths = new Map<number, number>();
     let reparse: boolean | undefined;
     let flips = 0;
-    let firstScreenShown = options.onFirstScreen === undefined;
+    let firstScreenShown = options.onLeadingPart === undefined;
     for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
@@ -185,11 +193,18 @@ export class DocumentRenderer {
           () => undefined,
         );
       }
+      let stopFollowing = () => {};
       if (!firstScreenShown) {
         firstScreenShown = true;
         await this.showFirstScreen(leading, pending, reparse, options, signal);
+        stopFollowing = followLeading(pending, leading, reparse, options, signal);
       }
-      const outcomes = await Promise.all(pending);
+      let outcomes: StoredOutcome[];
+      try {
+        outcomes = await Promise.all(pending);
+      } finally {
+        stopFollowing();
+      }
       check(signal);
 
       const cuts = unsafeCuts(
@@ -326,11 +341,7 @@ export class DocumentRenderer {
     if (count === pending.length) return; // the whole result follows at once
     const leading = await Promise.all(pending.slice(0, count));
     check(signal);
-    const outcomes = leading.map((stored) => stored.outcome);
-    const shown =
-      unsafeCuts(outcomes, reparse).length === 0 &&
-      (reparse || !outcomes.some((outcome) => outcome.hasRaw));
-    if (shown) options.onFirstScreen?.(assemble(leading, { html: '' }));
+    if (final(leading, reparse)) options.onLeadingPart?.(assemble(leading, { html: '' }));
   }
 
   /**
@@ -384,6 +395,51 @@ export class DocumentRenderer {
     blocks.footnoteSection = { key, ...section };
     return section;
   }
+}
+
+/**
+ * Whether leading blocks show what the whole result will: none leaves anything open for the
+ * next, and the raw HTML guess holds for them.
+ */
+function final(leading: StoredOutcome[], reparse: boolean): boolean {
+  const outcomes = leading.map((stored) => stored.outcome);
+  return (
+    unsafeCuts(outcomes, reparse).length === 0 &&
+    (reparse || !outcomes.some((outcome) => outcome.hasRaw))
+  );
+}
+
+/**
+ * Shows the finished leading blocks every while, beyond the `shown` first ones, until the
+ * returned stop is called. The whole result is never sent this way: it follows at once.
+ */
+function followLeading(
+  pending: Promise<StoredOutcome>[],
+  shown: number,
+  reparse: boolean,
+  options: RenderOptions,
+  signal: RenderSignal | undefined,
+): () => void {
+  const done: StoredOutcome[] = [];
+  pending.forEach(
+    (outcome, index) =>
+      void outcome.then(
+        (stored) => (done[index] = stored),
+        () => undefined,
+      ),
+  );
+  let count = shown;
+  const timer = setInterval(() => {
+    if (signal?.aborted) return;
+    let ready = count;
+    while (ready < pending.length && done[ready] !== undefined) ready++;
+    if (ready === count || ready === pending.length) return;
+    const leading = done.slice(0, ready);
+    if (!final(leading, reparse)) return;
+    count = ready;
+    options.onLeadingPart?.(assemble(leading, { html: '' }));
+  }, LEADING_EVERY_MS);
+  return () => clearInterval(timer);
 }
 
 /** How many leading blocks make the first screen. */

@@ -1,7 +1,8 @@
 // The messages between the page, the coordinating pipeline worker and its helper workers.
 //
 //   page → coordinator:   first "pool" (how many helpers it may start), then render / forget
-//   coordinator → page:   firstScreen (optional, before rendered), rendered, dropped, failed
+//   coordinator → page:   leadingPart (optional, any number, before rendered), rendered, dropped,
+//                         failed
 //   coordinator → helper: first "serve", then process / read, answered by processed / read /
 //                         failed
 // The coordinator starts its helpers itself, as workers of its own: in the window's engine a
@@ -55,7 +56,7 @@ export interface ChangedParts {
 }
 
 export type PipelineReply =
-  | ({ type: 'firstScreen'; id: number } & RenderedParts)
+  | ({ type: 'leadingPart'; id: number } & RenderedParts)
   /** The whole parts the first time, then only those that differ from the last ones sent. */
   | ({ type: 'rendered'; id: number; headings: Heading[] } & (
       { parts: string[] } | { changed: ChangedParts }

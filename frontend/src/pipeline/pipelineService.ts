@@ -107,8 +107,8 @@ export function serveRenders(
         documentKey,
         signal,
         // The parts alone cross to the page: the joined HTML would be a second copy.
-        onFirstScreen: request.leading
-          ? ({ parts, headings }) => reply({ type: 'firstScreen', id, parts, headings })
+        onLeadingPart: request.leading
+          ? ({ parts, headings }) => reply({ type: 'leadingPart', id, parts, headings })
           : undefined,
         // Once the first screen is done: until then their loading would slow it down. A large
         // document re-read after a save has a block or two to do: the cache has the rest.

@@ -241,7 +241,7 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     const text = documents[0].text.repeat(3);
     const seen: string[] = [];
     const result = await pool(2).render(text, {
-      onFirstScreen: (part) => seen.push(part.parts.join('')),
+      onLeadingPart: (part) => seen.push(part.parts.join('')),
     });
     expect(seen).toHaveLength(1);
     const html = result!.parts.join('');

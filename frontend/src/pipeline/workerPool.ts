@@ -14,8 +14,8 @@ export type { PipelineWorker };
 export interface RenderRequestOptions {
   /** Names the document for the workers' block cache (a tab id or a path). */
   documentKey?: string;
-  /** Called with the finished leading part of the document, before the whole one. */
-  onFirstScreen?: (part: RenderedParts) => void;
+  /** Called with finished leading parts of the document, each longer, before the whole one. */
+  onLeadingPart?: (part: RenderedParts) => void;
 }
 
 export interface PipelinePool {
@@ -80,7 +80,7 @@ interface Waiting {
   documentKey: string;
   resolve(result: RenderedParts | null): void;
   reject(error: Error): void;
-  onFirstScreen?: (part: RenderedParts) => void;
+  onLeadingPart?: (part: RenderedParts) => void;
 }
 
 export function createPipelinePool(options: PipelinePoolOptions = {}): PipelinePool {
@@ -100,8 +100,8 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     const reply = event.data as PipelineReply;
     const request = waiting.get(reply.id);
     if (request === undefined) return;
-    if (reply.type === 'firstScreen') {
-      request.onFirstScreen?.({ parts: reply.parts, headings: reply.headings });
+    if (reply.type === 'leadingPart') {
+      request.onLeadingPart?.({ parts: reply.parts, headings: reply.headings });
       return;
     }
     waiting.delete(reply.id);
@@ -127,11 +127,11 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   };
 
   return {
-    render(text, { documentKey = '', onFirstScreen } = {}) {
+    render(text, { documentKey = '', onLeadingPart } = {}) {
       const id = ++next;
       return new Promise((resolve, reject) => {
-        waiting.set(id, { documentKey, resolve, reject, onFirstScreen });
-        post({ type: 'render', id, text, documentKey, leading: onFirstScreen !== undefined });
+        waiting.set(id, { documentKey, resolve, reject, onLeadingPart });
+        post({ type: 'render', id, text, documentKey, leading: onLeadingPart !== undefined });
       });
     },
     forget(documentKey) {

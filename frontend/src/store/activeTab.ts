@@ -19,7 +19,7 @@ function projectTab(tab: Tab): TabProjection {
     currentFile: tab.path,
     rawMarkdown: tab.rawMarkdown,
     renderedParts: tab.renderedParts,
-    firstScreenOnly: tab.firstScreenOnly,
+    leadingPartOnly: tab.leadingPartOnly,
     headings: tab.headings,
     renderFailure: tab.renderFailure,
   };

@@ -14,7 +14,7 @@ export interface Tab {
    */
   renderedParts: readonly string[];
   /** The parts are the document's leading part alone: the rest is still being rendered. */
-  firstScreenOnly?: boolean;
+  leadingPartOnly?: boolean;
   headings: Heading[];
   /** Why the text could not be rendered, shown in place of the document; absent otherwise. */
   renderFailure?: string;
@@ -25,7 +25,7 @@ export interface TabProjection {
   readonly currentFile: string | null;
   readonly rawMarkdown: string;
   readonly renderedParts: readonly string[];
-  readonly firstScreenOnly?: boolean;
+  readonly leadingPartOnly?: boolean;
   readonly headings: readonly Heading[];
   readonly renderFailure?: string;
 }
@@ -33,7 +33,7 @@ export interface TabProjection {
 /** The parts of a tab that change while it is open; its path never does. */
 export type TabContent = Pick<
   Tab,
-  'rawMarkdown' | 'renderedParts' | 'firstScreenOnly' | 'headings' | 'renderFailure'
+  'rawMarkdown' | 'renderedParts' | 'leadingPartOnly' | 'headings' | 'renderFailure'
 >;
 
 export interface AppFields {

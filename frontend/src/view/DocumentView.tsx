@@ -21,7 +21,7 @@ const activeDocumentPath = () => selectActiveTab(useAppStore.getState()).current
 export default function DocumentView() {
   const renderedParts = useAppStore((state) => selectActiveTab(state).renderedParts);
   // The leading part comes first: the document is complete only with the whole result.
-  const firstScreenOnly = useAppStore((state) => selectActiveTab(state).firstScreenOnly === true);
+  const leadingPartOnly = useAppStore((state) => selectActiveTab(state).leadingPartOnly === true);
   const renderFailure = useAppStore((state) => selectActiveTab(state).renderFailure);
   const searchQuery = useAppStore((state) => state.searchQuery);
   const currentMatch = useAppStore((state) => state.currentMatch);
@@ -99,7 +99,7 @@ export default function DocumentView() {
         announced = true;
         // A link such as "other.md#part" asked for a place in this document: shown as soon
         // as its target is in, and again if the page was too short for it then.
-        const complete = done && !firstScreenOnly && content.childElementCount > 0;
+        const complete = done && !leadingPartOnly && content.childElementCount > 0;
         if (showPendingFragment(path, complete)) cancelRestore();
         if (!done) return;
         drawnThemeRef.current = themeRef.current;
@@ -116,7 +116,7 @@ export default function DocumentView() {
     });
   }, [
     renderedParts,
-    firstScreenOnly,
+    leadingPartOnly,
     cancelRestore,
     followGrowth,
     placeWhenComplete,

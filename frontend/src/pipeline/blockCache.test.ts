@@ -145,7 +145,7 @@ describe('the first screen', { timeout: 60_000 }, () => {
     // Only the pacing of the leading parts: the blocks are still processed in real time.
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
     const document =
-      paragraphs(60, (n) => `## Part ${n}\n\nLine ${n} ${'words '.repeat(30)}[^${n % 3}].`) +
+      paragraphs(90, (n) => `## Part ${n}\n\nLine ${n} ${'words '.repeat(30)}[^${n % 3}].`) +
       '\n[^0]: Zero.\n[^1]: One.\n[^2]: Two.\n';
     let release = () => {};
     const rest = new Promise<void>((resolve) => (release = resolve));
@@ -153,9 +153,9 @@ describe('the first screen', { timeout: 60_000 }, () => {
     const runner = new PoolRunner();
     const target = new DocumentRenderer(
       {
-        // The second half waits until the test lets it go.
+        // The last third waits until the test lets it go.
         process: async (job, index, ...more) => {
-          if (index >= 60) await rest;
+          if (index >= 120) await rest;
           return runner.process(job, index, ...more).finally(() => (done += 1));
         },
         readDefinitions: (...read) => runner.readDefinitions(...read),
@@ -166,7 +166,7 @@ describe('the first screen', { timeout: 60_000 }, () => {
     const leading: RenderedDocument[] = [];
     const rendering = target.render(document, { onLeadingPart: (part) => leading.push(part) });
     // Polled by real timeouts: the faked interval would never poll.
-    while (done < 60) await new Promise((resolve) => setTimeout(resolve, 5));
+    while (done < 120) await new Promise((resolve) => setTimeout(resolve, 5));
     vi.advanceTimersByTime(LEADING_EVERY_MS);
     expect(leading).toHaveLength(2);
     // Nothing more is done: the same part is not sent again.

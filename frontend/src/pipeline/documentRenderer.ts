@@ -411,7 +411,9 @@ function final(leading: StoredOutcome[], reparse: boolean): boolean {
 
 /**
  * Shows the finished leading blocks every while, beyond the `shown` first ones, until the
- * returned stop is called. The whole result is never sent this way: it follows at once.
+ * returned stop is called: each time they are twice as much as last time, since the page then
+ * goes over all of its content once more. The whole result is never sent this way: it follows
+ * at once.
  */
 function followLeading(
   pending: Promise<StoredOutcome>[],
@@ -429,14 +431,25 @@ function followLeading(
       ),
   );
   let count = shown;
+  let sent: number | undefined;
+  let ready = shown;
+  let readyCharacters = 0;
   const timer = setInterval(() => {
     if (signal?.aborted) return;
-    let ready = count;
-    while (ready < pending.length && done[ready] !== undefined) ready++;
-    if (ready === count || ready === pending.length) return;
+    if (sent === undefined) {
+      // The first screen's blocks are all in by now.
+      sent = 0;
+      for (let index = 0; index < shown; index++) sent += done[index].outcome.html.length;
+      readyCharacters = sent;
+    }
+    while (ready < pending.length && done[ready] !== undefined) {
+      readyCharacters += done[ready++].outcome.html.length;
+    }
+    if (ready === pending.length || readyCharacters < 2 * sent || ready === count) return;
     const leading = done.slice(0, ready);
     if (!final(leading, reparse)) return;
     count = ready;
+    sent = readyCharacters;
     options.onLeadingPart?.(assemble(leading, { html: '' }));
   }, LEADING_EVERY_MS);
   return () => clearInterval(timer);

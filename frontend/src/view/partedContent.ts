@@ -8,7 +8,7 @@
 /** Most HTML put in per slice: parsing it stays within a few milliseconds. */
 export const SLICE_CHARACTERS = 64 * 1024;
 /** Most HTML put in by one insertion, whose style and layout the page does in one go. */
-export const INSERTION_CHARACTERS = 512 * 1024;
+export const INSERTION_CHARACTERS = 2 * 1024 * 1024;
 /** Time per slice after which the insertion waits for a later task. */
 export const SLICE_MILLISECONDS = 10;
 

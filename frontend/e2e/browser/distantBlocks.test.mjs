@@ -98,16 +98,20 @@ describe('a long document', () => {
   it('lays out only the blocks near the view, and scrolls as far as the whole', async () => {
     const figures = await page.evaluate(() => {
       const content = document.querySelector('.markdown-body');
+      const spacers = [...document.querySelectorAll('.distant-spacer')];
       const blocks = [...content.children];
       const hidden = blocks.filter((block) => block.hasAttribute('data-distant'));
-      const spaced = content.getBoundingClientRect().height;
+      const spaced = [content, ...spacers].reduce(
+        (total, element) => total + element.getBoundingClientRect().height,
+        0,
+      );
       // Everything laid out, for a moment, to compare.
       for (const block of hidden) block.removeAttribute('data-distant');
-      const style = content.getAttribute('style');
-      content.removeAttribute('style');
+      const heights = spacers.map((spacer) => spacer.style.height);
+      for (const spacer of spacers) spacer.style.height = '';
       const whole = content.getBoundingClientRect().height;
       for (const block of hidden) block.setAttribute('data-distant', '');
-      if (style !== null) content.setAttribute('style', style);
+      spacers.forEach((spacer, at) => (spacer.style.height = heights[at]));
       return {
         blocks: blocks.length,
         hidden: hidden.length,
@@ -193,17 +197,24 @@ describe('a long document', () => {
   });
 
   it('prints every block', async () => {
+    const spacers = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll('.distant-spacer')].map(
+          (spacer) => spacer.getBoundingClientRect().height,
+        ),
+      );
+    assert.ok((await spacers()).some((height) => height > 0), 'hidden blocks on screen');
     await page.emulateMedia({ media: 'print' });
     const printed = await page.evaluate(() => {
       const content = document.querySelector('.markdown-body');
       return {
         hidden: [...content.children].filter((block) => getComputedStyle(block).display === 'none')
           .length,
-        spacers: ['::before', '::after'].map((at) => getComputedStyle(content, at).height),
       };
     });
+    const printedSpacers = await spacers();
     await page.emulateMedia({ media: 'screen' });
     assert.equal(printed.hidden, 0);
-    assert.deepEqual(printed.spacers, ['auto', 'auto']);
+    assert.deepEqual(printedSpacers, [0, 0]);
   });
 });

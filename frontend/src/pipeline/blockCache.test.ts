@@ -2,7 +2,11 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { BlockCache } from './blockCache';
 import { splitBlocks } from './blockSplitter';
 import { PoolRunner } from './blockRunner';
-import { DocumentRenderer, LEADING_EVERY_MS } from './documentRenderer';
+import {
+  DocumentRenderer,
+  LEADING_EVERY_MS,
+  type RenderedDocument as InParts,
+} from './documentRenderer';
 import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
 
 // Every possible cut taken: each paragraph below is a block of its own.
@@ -163,7 +167,7 @@ describe('the first screen', { timeout: 60_000 }, () => {
       new BlockCache(),
       EVERY_CUT,
     );
-    const leading: RenderedDocument[] = [];
+    const leading: InParts[] = [];
     const rendering = target.render(document, { onLeadingPart: (part) => leading.push(part) });
     // Polled by real timeouts: the faked interval would never poll.
     while (done < 120) await new Promise((resolve) => setTimeout(resolve, 5));

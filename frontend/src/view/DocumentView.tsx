@@ -28,6 +28,8 @@ export default function DocumentView() {
   const theme = useAppStore((state) => state.theme);
   const matchCase = useSearchOptions((state) => state.matchCase);
   const contentRef = useRef<HTMLDivElement>(null);
+  const aboveRef = useRef<HTMLDivElement>(null);
+  const belowRef = useRef<HTMLDivElement>(null);
   const partedRef = useRef<PartedContent | null>(null);
   // Null where the view does not scroll (no layout): then every block stays rendered.
   const distantRef = useRef<DistantBlocks | null | undefined>(undefined);
@@ -77,7 +79,10 @@ export default function DocumentView() {
     partedRef.current ??= new PartedContent(content);
     if (distantRef.current === undefined) {
       const scroller = scrollerOf(content);
-      distantRef.current = scroller === null ? null : new DistantBlocks(content, scroller);
+      const above = aboveRef.current!;
+      const below = belowRef.current!;
+      distantRef.current =
+        scroller === null ? null : new DistantBlocks(content, scroller, { above, below });
     }
     const distant = distantRef.current;
     distant?.sizeIs(renderedParts.reduce((total, part) => total + part.length, 0));
@@ -185,7 +190,9 @@ export default function DocumentView() {
   return (
     <div className="p-8 max-w-4xl mx-auto pb-32">
       {renderFailure !== undefined && <RenderFailure message={renderFailure} />}
+      <div ref={aboveRef} className="distant-spacer" />
       <div ref={contentRef} className="markdown-body" />
+      <div ref={belowRef} className="distant-spacer" />
     </div>
   );
 }

@@ -5,6 +5,10 @@
 // hidden (`display: none` through an attribute), and two spacers stand for their height, so
 // the page scrolls as if all were there; blocks come back as the view nears them.
 //
+// The spacers are the container's siblings, not part of it: the web view styles every hidden
+// child again when the container's own style changes (about 40 ms for the 1 MB document's
+// 14,000 blocks), and their heights change at nearly every update.
+//
 // Only the container's top-level elements are hidden; their content stays in the page, so
 // search, heading lookups and diagrams see all of it. Print shows everything (the rules that
 // hide are for the screen only).
@@ -90,9 +94,14 @@ export class DistantBlocks {
   private readonly mutations: MutationObserver;
   private readonly resizes: ResizeObserver;
 
+  /**
+   * `spacers` stand right before and right after `root`, for the hidden blocks above and below
+   * the shown ones.
+   */
   constructor(
     private readonly root: HTMLElement,
     private readonly scroller: HTMLElement,
+    private readonly spacers: { above: HTMLElement; below: HTMLElement },
   ) {
     this.mutations = new MutationObserver(() => {
       // A drawing put in a hidden block's place is hidden too, before it is laid out.
@@ -349,7 +358,9 @@ export class DistantBlocks {
   /** The range of blocks that the view and its margin cover. */
   private wanted(heights: number[]): [number, number] {
     const margin = this.margin();
-    const top = this.scroller.getBoundingClientRect().top - this.root.getBoundingClientRect().top;
+    // From where the first block would stand: the top of the spacer above.
+    const top =
+      this.scroller.getBoundingClientRect().top - this.spacers.above.getBoundingClientRect().top;
     const from = top - margin;
     const to = top + this.scroller.clientHeight + margin;
     let first = 0;
@@ -393,8 +404,8 @@ export class DistantBlocks {
       if (i < first) above += height;
       else below += height;
     }
-    this.setSpacer('--distant-above', above);
-    this.setSpacer('--distant-below', below);
+    this.setSpacer(this.spacers.above, above);
+    this.setSpacer(this.spacers.below, below);
     if (anchor !== null && anchor.element.isConnected) {
       const moved = anchor.element.getBoundingClientRect().top - anchor.top;
       if (Math.abs(moved) >= 0.5) this.scroller.scrollTop += moved;
@@ -402,11 +413,9 @@ export class DistantBlocks {
     return changes.length > 0;
   }
 
-  private setSpacer(name: string, height: number): void {
+  private setSpacer(spacer: HTMLElement, height: number): void {
     const value = height >= 1 ? `${Math.round(height)}px` : '';
-    if (this.root.style.getPropertyValue(name) === value) return;
-    if (value === '') this.root.style.removeProperty(name);
-    else this.root.style.setProperty(name, value);
+    if (spacer.style.height !== value) spacer.style.height = value;
   }
 
   private remember(block: Block, height: number): void {

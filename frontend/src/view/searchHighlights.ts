@@ -149,6 +149,9 @@ export class SearchHighlights {
   /** root's content changed (nodes added, removed or replaced, possibly mid-document): re-applies
    *  the last state to it; returns the new count. Work is proportional to what changed. */
   contentChanged(): number {
+    // With no search on, the index follows the content in later slices by itself: a long
+    // document's re-render does none of that work in the task that shows it.
+    if (this.state.query === '') return this.count;
     const deadline = performance.now() + CALL_SLICE_MS;
     if (!this.absorbChanges()) return this.count;
     this.index(deadline);

@@ -2,6 +2,7 @@
 // cheap look at its labels, its exact definitions when they were needed, and its processed
 // outcome for each hand-over it was processed with (the variant). A render keeps what it used
 // and lets go of the rest of its document's blocks, so a document holds its latest version.
+import type { SplitText } from './blockSplitter';
 import type { BlockDefinitions, BlockOutcome } from './blockProcessor';
 import type { PlaceholderPlaces } from './documentAssembly';
 import type { LabelUse } from './referenceLabels';
@@ -51,6 +52,11 @@ export class DocumentBlocks {
   private render = 0;
   size = 0;
   footnoteSection: FootnoteSectionEntry | undefined;
+  /**
+   * The latest text split and its block starts, from which the next text's are found. Not
+   * counted in the size: the blocks' texts are cut from it.
+   */
+  split: SplitText | undefined;
 
   /** Starts a render of the document: what it uses from now on is kept at its commit. */
   begin(): number {

@@ -124,10 +124,111 @@ const CARRIAGE_RETURN = 0x0d;
  */
 export function blockStarts(text: string, sizes: BlockSizes = BLOCK_SIZES): number[] {
   const starts = [0];
+  scan(text, sizes, starts);
+  return starts;
+}
+
+/** A text and its block starts, as `blockStarts` gave them. */
+export interface SplitText {
+  text: string;
+  starts: number[];
+}
+
+/**
+ * What `blockStarts(text, sizes)` gives, found from the starts of an earlier version of the
+ * text: only the lines from the last cut before the first change up to the first cut after
+ * the last one are scanned. At a cut nothing is open, so the scan's state there is always the
+ * same: a scan resumed at a cut goes on as the whole one would, and once it takes a cut in the
+ * unchanged end that the earlier text had too, the rest is the earlier rest.
+ */
+export function blockStartsAfterEdit(
+  before: SplitText,
+  text: string,
+  sizes: BlockSizes = BLOCK_SIZES,
+): number[] {
+  const old = before.text;
+  const prefix = commonPrefix(old, text);
+  if (prefix === old.length && prefix === text.length) return before.starts.slice();
+  const suffix = commonSuffix(old, text, Math.min(old.length, text.length) - prefix);
+  // A cut is decided from the lines before it and the first 64 characters of its own line.
+  let kept = 1;
+  while (kept < before.starts.length && before.starts[kept] + 65 <= prefix) kept++;
+  const starts = before.starts.slice(0, kept);
+  const shift = text.length - old.length;
+  const unchangedFrom = text.length - suffix;
+  let rest = -1;
+  scan(text, sizes, starts, (cut) => {
+    if (cut < unchangedFrom) return false;
+    rest = sortedIndexOf(before.starts, cut - shift);
+    return rest >= 0;
+  });
+  if (rest >= 0)
+    for (let i = rest + 1; i < before.starts.length; i++) starts.push(before.starts[i] + shift);
+  return starts;
+}
+
+/** Length of the text that `a` and `b` begin with. */
+function commonPrefix(a: string, b: string): number {
+  const most = Math.min(a.length, b.length);
+  let at = 0;
+  // Long equal stretches compared natively, a chunk at a time.
+  for (
+    let chunk = 4096;
+    at + chunk <= most && a.slice(at, at + chunk) === b.slice(at, at + chunk);
+  ) {
+    at += chunk;
+  }
+  while (at < most && a.charCodeAt(at) === b.charCodeAt(at)) at++;
+  return at;
+}
+
+/** Length of the text, at most `most`, that `a` and `b` end with. */
+function commonSuffix(a: string, b: string, most: number): number {
+  let length = 0;
+  for (
+    let chunk = 4096;
+    length + chunk <= most &&
+    a.slice(a.length - length - chunk, a.length - length) ===
+      b.slice(b.length - length - chunk, b.length - length);
+  ) {
+    length += chunk;
+  }
+  while (
+    length < most &&
+    a.charCodeAt(a.length - 1 - length) === b.charCodeAt(b.length - 1 - length)
+  ) {
+    length++;
+  }
+  return length;
+}
+
+function sortedIndexOf(values: number[], value: number): number {
+  let low = 0;
+  let high = values.length - 1;
+  while (low <= high) {
+    const middle = (low + high) >>> 1;
+    if (values[middle] === value) return middle;
+    if (values[middle] < value) low = middle + 1;
+    else high = middle - 1;
+  }
+  return -1;
+}
+
+/**
+ * Adds the cuts of `text` after the last of `starts`, from that cut on (a fresh scan from 0
+ * when it is 0), until the end or until `stop` says so of a cut just taken.
+ */
+function scan(
+  text: string,
+  sizes: BlockSizes,
+  starts: number[],
+  stop?: (cut: number) => boolean,
+): void {
   const fences = new FenceTracker();
-  let previousBlank = false;
-  let lastPossible = 0;
-  let lineStart = 0;
+  let lineStart = starts[starts.length - 1];
+  // At a cut the line before was blank; the text's start has no line before it.
+  let previousBlank = lineStart > 0;
+  let lastPossible = lineStart;
   const length = text.length;
   // A plain loop over the characters: this runs over every line of every render.
   while (lineStart < length) {
@@ -153,8 +254,12 @@ export function blockStarts(text: string, sizes: BlockSizes = BLOCK_SIZES): numb
         if (fences.quiet()) {
           lastPossible = lineStart;
           const size = lineStart - starts[starts.length - 1];
-          if (size >= sizes.max || (size >= sizes.min && taken(text, lineStart, end))) {
+          // A resumed scan begins at a cut that is in already.
+          const cut =
+            size > 0 && (size >= sizes.max || (size >= sizes.min && taken(text, lineStart, end)));
+          if (cut) {
             starts.push(lineStart);
+            if (stop?.(lineStart)) return;
           }
         }
       }
@@ -163,7 +268,6 @@ export function blockStarts(text: string, sizes: BlockSizes = BLOCK_SIZES): numb
     previousBlank = blank;
     lineStart = next;
   }
-  return starts;
 }
 
 /** The text cut into its blocks; joined, they give the text back. */

@@ -19,7 +19,7 @@ import {
   type BlockOutcome,
 } from './blockProcessor';
 import { PoolRunner, Superseded, type BlockRunner, type RenderSignal } from './blockRunner';
-import { BLOCK_SIZES, blockStarts, type BlockSizes } from './blockSplitter';
+import { BLOCK_SIZES, blockStarts, blockStartsAfterEdit, type BlockSizes } from './blockSplitter';
 import { DocumentPass } from './documentAssembly';
 import {
   definingBlocks,
@@ -170,7 +170,12 @@ export class DocumentRenderer {
     stats: RenderStats,
   ): Promise<{ result: RenderedDocument; texts: string[] } | null> {
     const { signal } = options;
-    let starts = blockStarts(text, this.sizes);
+    // A document read again after a save is scanned only around what changed.
+    let starts =
+      blocks.split === undefined
+        ? blockStarts(text, this.sizes)
+        : blockStartsAfterEdit(blocks.split, text, this.sizes);
+    blocks.split = { text, starts };
     const widths = new Map<number, number>();
     let reparse: boolean | undefined;
     let flips = 0;

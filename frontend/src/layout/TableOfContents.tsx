@@ -1,4 +1,13 @@
-import { memo, useCallback, useEffect, useMemo, useState, type MouseEvent } from 'react';
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type MouseEvent,
+} from 'react';
 import type { Heading } from '../pipeline';
 import { selectActiveTab, useAppStore } from '../store';
 import { useDocumentContent } from '../view';
@@ -47,10 +56,16 @@ export default function TableOfContents() {
   const content = useDocumentContent();
   const [activeHeadingId, setActiveHeadingId] = useState('');
   const findElement = useMemo(() => headingElementFinder(content.container), [content]);
+  // The same for every filling of the container, so that the entries do not render again each
+  // time a part of a long document goes in.
+  const findLatest = useRef(findElement);
+  useLayoutEffect(() => {
+    findLatest.current = findElement;
+  }, [findElement]);
   const onSelect = useCallback(
     (event: MouseEvent, id: string) =>
-      handleHeadingClick(event, id, findElement, setActiveHeadingId),
-    [findElement],
+      handleHeadingClick(event, id, (target) => findLatest.current(target), setActiveHeadingId),
+    [],
   );
 
   // Built anew for each heading list and each filling of the container, never while scrolling.

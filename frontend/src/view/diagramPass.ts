@@ -11,8 +11,24 @@ export interface DiagramPass {
 // are not started (each would look through the whole content to find that out).
 const DRAWN_CLASSES = ['language-mermaid', 'language-vega'];
 
-const mayHoldDrawings = (parts: readonly string[]) =>
-  parts.some((part) => DRAWN_CLASSES.some((name) => part.includes(name)));
+/**
+ * What is known of the parts last looked at: a long document re-rendered after a save is
+ * mostly the same strings, and looking through all of its HTML again took tens of milliseconds.
+ */
+let looked = new Map<string, boolean>();
+
+function mayHoldDrawings(parts: readonly string[]): boolean {
+  const known = looked;
+  looked = new Map();
+  let any = false;
+  for (const part of parts) {
+    let holds = known.get(part);
+    holds ??= DRAWN_CLASSES.some((name) => part.includes(name));
+    looked.set(part, holds);
+    any ||= holds;
+  }
+  return any;
+}
 
 /**
  * Cancels the pass before and starts a new one over the container, which shows `parts`:

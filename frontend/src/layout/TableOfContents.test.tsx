@@ -12,7 +12,10 @@ import Sidebar from './Sidebar';
 /** Stands in for the web view's intersection observer, which jsdom lacks: tests report batches. */
 class RecordingObserver {
   static all: RecordingObserver[] = [];
+  /** The elements watched now, in the order they were first observed. */
   readonly observed: Element[] = [];
+  /** Every call of `observe`. */
+  observeCalls = 0;
   disconnected = false;
   constructor(
     private readonly callback: IntersectionObserverCallback,
@@ -21,17 +24,27 @@ class RecordingObserver {
     RecordingObserver.all.push(this);
   }
   observe(element: Element) {
+    this.observeCalls += 1;
     this.observed.push(element);
+  }
+  unobserve(element: Element) {
+    this.observed.splice(this.observed.indexOf(element), 1);
   }
   disconnect() {
     this.disconnected = true;
   }
   /** One batch: for each heading id, whether its element is inside the band. */
   report(states: Record<string, boolean>) {
-    const entries = Object.entries(states).map(([id, inside]) => ({
-      target: this.observed.find((element) => element.id === id)!,
-      isIntersecting: inside,
-    }));
+    this.reportTargets(
+      Object.entries(states).map(([id, inside]) => [
+        this.observed.find((element) => element.id === id)!,
+        inside,
+      ]),
+    );
+  }
+  /** One batch for the given elements, watched or not. */
+  reportTargets(states: [Element, boolean][]) {
+    const entries = states.map(([target, isIntersecting]) => ({ target, isIntersecting }));
     this.callback(entries as IntersectionObserverEntry[], this as unknown as IntersectionObserver);
   }
 }
@@ -65,7 +78,7 @@ function Page() {
 }
 
 /** Shows a document as the pipeline hands it over: its HTML and heading list in one change. */
-async function showDocument(headings: Heading[], html = htmlOf(headings)) {
+async function showDocument(headings: Heading[], html: string | string[] = htmlOf(headings)) {
   await act(async () =>
     useAppStore.setState({
       tabs: [
@@ -74,7 +87,7 @@ async function showDocument(headings: Heading[], html = htmlOf(headings)) {
           path: '/notes/a.md',
           name: 'a.md',
           rawMarkdown: '',
-          renderedParts: [html],
+          renderedParts: typeof html === 'string' ? [html] : html,
           headings,
         },
       ],
@@ -196,46 +209,56 @@ describe('the scroll-spy', () => {
     }
   });
 
-  it('is built anew for a new heading list, keeping the highlight until the new one reports', async () => {
+  it('follows a new heading list, keeping the highlight until a new heading reports', async () => {
     await showDocument(THREE);
-    const first = current();
-    await act(async () => first.report({ beta: true }));
+    const observer = current();
+    await act(async () => observer.report({ beta: true }));
     // Another document that also has a heading "Beta", and one that has not.
     await showDocument([heading(1, 'Beta'), heading(1, 'Delta')]);
-    expect(first.disconnected).toBe(true);
-    const second = current();
-    expect(second.observed.map((element) => element.id)).toEqual(['beta', 'delta']);
+    expect(current()).toBe(observer);
+    expect(observer.observed.map((element) => element.id)).toEqual(['beta', 'delta']);
     expect(highlighted()).toEqual(['Beta']);
     await showDocument([heading(1, 'Epsilon')]);
     expect(highlighted()).toEqual([]);
-    await act(async () => current().report({ epsilon: false }));
+    await act(async () => observer.report({ epsilon: false }));
     expect(highlighted()).toEqual([]);
-    await act(async () => current().report({ epsilon: true }));
+    await act(async () => observer.report({ epsilon: true }));
     expect(highlighted()).toEqual(['Epsilon']);
   });
 
-  it('is built anew when the view fills its container again with the same headings', async () => {
+  it('watches the new elements when the view fills its container again with the same headings', async () => {
     await showDocument(THREE);
-    const before = current();
-    const oldBeta = before.observed[1];
+    const observer = current();
+    const oldBeta = observer.observed[1];
     // A new result for the same headings: the view puts the changed HTML in anew.
     await showDocument(THREE, `${htmlOf(THREE)}\n<p>more</p>`);
     expect(host.querySelector('.markdown-body')?.lastElementChild?.textContent).toBe('more');
-    expect(before.disconnected).toBe(true);
-    const after = current();
-    expect(after.observed[1].id).toBe('beta');
-    expect(after.observed[1]).not.toBe(oldBeta);
-    expect(after.observed[1].isConnected).toBe(true);
+    expect(current()).toBe(observer);
+    expect(observer.observed.map((element) => element.id)).toEqual(['alpha', 'beta', 'gamma']);
+    expect(observer.observed[1]).not.toBe(oldBeta);
+    expect(observer.observed.every((element) => element.isConnected)).toBe(true);
   });
 
-  it('ignores a batch that an old observer delivers after it was disconnected', async () => {
+  it('observes only the headings of the parts that changed', async () => {
+    const [alpha, beta, gamma] = THREE;
+    await showDocument(THREE, [htmlOf([alpha]), `\n${htmlOf([beta, gamma])}`]);
+    const observer = current();
+    const kept = observer.observed[0];
+    await showDocument(THREE, [htmlOf([alpha]), `\n${htmlOf([beta, gamma])}<p>more</p>`]);
+    expect(observer.observed[0]).toBe(kept);
+    expect(observer.observeCalls).toBe(3 + 2);
+    await act(async () => observer.report({ alpha: true }));
+    expect(highlighted()).toEqual(['Alpha']);
+  });
+
+  it('ignores a batch for heading elements that left the page', async () => {
     await showDocument(THREE);
-    const old = current();
+    const observer = current();
+    const oldGamma = observer.observed[2];
     await showDocument(THREE, `${htmlOf(THREE)}\n<p>more</p>`);
-    await act(async () => old.report({ gamma: true }));
+    await act(async () => observer.reportTargets([[oldGamma, true]]));
     expect(highlighted()).toEqual([]);
-    // Its set went with it: the new observer's batch decides on its own.
-    await act(async () => current().report({ beta: true }));
+    await act(async () => observer.report({ beta: true }));
     expect(highlighted()).toEqual(['Beta']);
   });
 

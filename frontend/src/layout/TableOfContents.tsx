@@ -12,7 +12,7 @@ import type { Heading } from '../pipeline';
 import { selectActiveTab, useAppStore } from '../store';
 import { useDocumentContent } from '../view';
 import { headingElementFinder } from './headingElements';
-import { observeHeadings } from './observeHeadings';
+import { HeadingWatch } from './headingWatch';
 import { handleHeadingClick } from './handleHeadingClick';
 
 const ENTRY = 'block py-1 px-2 rounded text-sm truncate';
@@ -68,11 +68,17 @@ export default function TableOfContents() {
     [],
   );
 
-  // Built anew for each heading list and each filling of the container, never while scrolling.
-  useEffect(
-    () => observeHeadings(headings, findElement, setActiveHeadingId),
-    [headings, findElement],
-  );
+  // Follows each heading list and each filling of the container, never while scrolling.
+  const watch = useRef<HeadingWatch | null>(null);
+  useEffect(() => {
+    const made = new HeadingWatch(setActiveHeadingId);
+    watch.current = made;
+    return () => {
+      made.disconnect();
+      watch.current = null;
+    };
+  }, []);
+  useEffect(() => watch.current?.follow(headings, findElement), [headings, findElement]);
 
   if (headings.length === 0) {
     return (

@@ -72,6 +72,22 @@ class CommandsEndToEnd : public ::testing::Test {
     return page.execute_async(kCall, {name, args}).get<std::string>();
   }
 
+  // Writes `text` to `doc`, opens the app and has the page read the file: what
+  // it gets must be the text exactly. Compared in the page, where the string is
+  // what the reader gets.
+  void expect_page_reads(const std::filesystem::path& doc, const std::string& text) {
+    std::ofstream(doc, std::ios::binary) << text;
+    QuillmereInstance app(home_, {.snap = ""});
+    ASSERT_TRUE(app.wait_for_window(30s)) << app.log();
+    auto page = app.drive();
+    ASSERT_TRUE(page->wait_until("return document.readyState === 'complete'", 20s));
+    const auto seen = page->execute_async(kReadAndCompare, {doc.string(), text});
+    EXPECT_EQ(seen, read_whole(quillmere::platform::utf8_to_utf16(text).size()))
+        << seen.dump().substr(0, 500);
+    page.reset();
+    EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
+  }
+
   ScratchFolder home_;
   std::filesystem::path docs_;
 };
@@ -131,20 +147,7 @@ TEST_F(CommandsEndToEnd, ADocumentsTextReachesThePageUnchanged) {
                            std::string("NUL \0 controls \x01\x1F\x7F\n", 19) +
                            "astral \xF0\x9F\x98\x80 \xF0\x9D\x90\x80 BOM \xEF\xBB\xBF\n" +
                            "</script><!-- ${x} `y`\r\n";
-  const auto doc = docs_ / "awkward.md";
-  std::ofstream(doc, std::ios::binary) << text;
-
-  QuillmereInstance app(home_, {.snap = ""});
-  ASSERT_TRUE(app.wait_for_window(30s)) << app.log();
-  auto page = app.drive();
-  ASSERT_TRUE(page->wait_until("return document.readyState === 'complete'", 20s));
-  // Compared in the page, where the string is what the reader gets.
-  const auto seen = page->execute_async(kReadAndCompare, {doc.string(), text});
-  EXPECT_EQ(seen, read_whole(quillmere::platform::utf8_to_utf16(text).size()))
-      << seen.dump().substr(0, 500);
-
-  page.reset();
-  EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
+  expect_page_reads(docs_ / "awkward.md", text);
 }
 
 // A document larger than one part of an answer (host/held_texts.h) reaches
@@ -166,19 +169,7 @@ TEST_F(CommandsEndToEnd, ALargeDocumentReachesThePageWholeAcrossItsParts) {
     text += across[k - 1];
   }
   text += "\nthe end\n";
-  const auto doc = docs_ / "large.md";
-  std::ofstream(doc, std::ios::binary) << text;
-
-  QuillmereInstance app(home_, {.snap = ""});
-  ASSERT_TRUE(app.wait_for_window(30s)) << app.log();
-  auto page = app.drive();
-  ASSERT_TRUE(page->wait_until("return document.readyState === 'complete'", 20s));
-  const auto seen = page->execute_async(kReadAndCompare, {doc.string(), text});
-  EXPECT_EQ(seen, read_whole(quillmere::platform::utf8_to_utf16(text).size()))
-      << seen.dump().substr(0, 500);
-
-  page.reset();
-  EXPECT_EQ(app.close_and_wait(20s), 0) << app.log();
+  expect_page_reads(docs_ / "large.md", text);
 }
 
 TEST_F(CommandsEndToEnd, AnswersAndFailureTextsAsThePageReceivesThem) {

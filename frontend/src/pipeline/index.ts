@@ -7,5 +7,6 @@ export { isAllowedUrl } from './urlPolicy';
 export { createPipelinePool, pipelinePoolSize } from './workerPool';
 export type { PipelinePool, PipelinePoolOptions, RenderRequestOptions } from './workerPool';
 export type { RenderedDocument as BlockRenderedDocument } from './documentRenderer';
+export { changedParts } from './pipelineProtocol';
 export type { RenderedParts } from './pipelineProtocol';
 export { DocumentRenderer } from './documentRenderer';

@@ -78,7 +78,7 @@ export type HelperReply =
   | { type: 'failed'; task: number; message: string };
 
 /** How `after` differs from `before`, in parts kept at both ends and the new ones between. */
-export function changedParts(before: readonly string[], after: string[]): ChangedParts {
+export function changedParts(before: readonly string[], after: readonly string[]): ChangedParts {
   const most = Math.min(before.length, after.length);
   let leading = 0;
   while (leading < most && before[leading] === after[leading]) leading++;

@@ -4,6 +4,7 @@
 //
 // Tasks, not animation frames: the page paints and takes input between them all the same, and a
 // long document goes in several times faster than at one slice per frame.
+import { changedParts } from '../pipeline';
 
 /** Most HTML put in per slice: parsing it stays within a few milliseconds. */
 export const SLICE_CHARACTERS = 64 * 1024;
@@ -61,16 +62,14 @@ export class PartedContent {
       this.shown = [];
     }
     const old = this.shown;
-    const most = Math.min(old.length, parts.length);
-    let prefix = 0;
-    while (prefix < most && old[prefix].html === parts[prefix]) prefix++;
-    let suffix = 0;
-    while (
-      suffix < most - prefix &&
-      old[old.length - 1 - suffix].html === parts[parts.length - 1 - suffix]
-    ) {
-      suffix++;
-    }
+    const {
+      leading: prefix,
+      trailing: suffix,
+      parts: coming,
+    } = changedParts(
+      old.map((part) => part.html),
+      parts,
+    );
     if (prefix === old.length && prefix === parts.length) return false;
 
     const kept = old.slice(0, prefix);
@@ -89,7 +88,6 @@ export class PartedContent {
     const inert = document.implementation.createHTMLDocument('');
     const parsed = inert.createRange();
 
-    const coming = parts.slice(prefix, parts.length - suffix);
     let next = 0;
     let at = prefix;
     // Parsed parts wait here, still inert, and go in together: each insertion costs the page

@@ -447,13 +447,33 @@ export class DistantBlocks {
 
   /** The first rendered block that reaches into the view, and where its top is. */
   private anchor(): { element: Element; top: number } | null {
-    const view = this.scroller.getBoundingClientRect();
-    for (let i = this.first; i < this.end; i++) {
-      if (this.block(i).hidden) continue;
-      const box = this.elements[i].getBoundingClientRect();
-      if (box.bottom > view.top && box.height > 0)
-        return { element: this.elements[i], top: box.top };
-    }
-    return null;
+    const { top } = this.scroller.getBoundingClientRect();
+    const found = firstBlockInView(
+      this.elements,
+      top,
+      this.first,
+      this.end,
+      (i) => this.block(i).hidden,
+    );
+    return found && { element: this.elements[found.index], top: found.top };
   }
+}
+
+/**
+ * The first of `blocks[from, end)` that is laid out and reaches below `viewTop`, with its
+ * top; `skip` passes over blocks known to be out of rendering without measuring them.
+ */
+export function firstBlockInView(
+  blocks: ArrayLike<Element>,
+  viewTop: number,
+  from = 0,
+  end = blocks.length,
+  skip?: (index: number) => boolean,
+): { index: number; top: number } | null {
+  for (let index = from; index < end; index++) {
+    if (skip?.(index)) continue;
+    const box = blocks[index].getBoundingClientRect();
+    if (box.bottom > viewTop && box.height > 0) return { index, top: box.top };
+  }
+  return null;
 }

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { useAppStore } from '../store';
-import { scrollIntoPlace } from './distantBlocks';
+import { firstBlockInView, scrollIntoPlace } from './distantBlocks';
 import { READER_INPUT, scrollerOf } from './scroller';
 
 /** The block at the top of the view when a tab was left, and how far the view stood into it. */
@@ -114,10 +114,6 @@ export function useTabScrollPositions(contentRef: RefObject<HTMLElement | null>)
 function anchorOf(content: HTMLElement, scroller: HTMLElement): Anchor | null {
   if (scroller.scrollTop < 1) return null;
   const viewTop = scroller.getBoundingClientRect().top;
-  const blocks = content.children;
-  for (let index = 0; index < blocks.length; index++) {
-    const box = blocks[index].getBoundingClientRect();
-    if (box.height > 0 && box.bottom > viewTop) return { index, offset: viewTop - box.top };
-  }
-  return null;
+  const found = firstBlockInView(content.children, viewTop);
+  return found && { index: found.index, offset: viewTop - found.top };
 }

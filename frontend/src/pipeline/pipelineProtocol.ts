@@ -57,9 +57,13 @@ export interface ChangedParts {
 
 export type PipelineReply =
   | ({ type: 'leadingPart'; id: number } & RenderedParts)
-  /** The whole parts the first time, then only those that differ from the last ones sent. */
-  | ({ type: 'rendered'; id: number; headings: Heading[] } & (
-      { parts: string[] } | { changed: ChangedParts }
+  /**
+   * The whole parts and headings the first time, then only the parts that differ from the last
+   * ones sent, and the headings only when they differ.
+   */
+  | ({ type: 'rendered'; id: number } & (
+      | { parts: string[]; headings: Heading[] }
+      | { changed: ChangedParts; headings?: Heading[] }
     ))
   | { type: 'dropped'; id: number }
   /** The failure as the page shows and logs it: its name and message, and its stack. */
@@ -89,6 +93,19 @@ export function changedParts(before: readonly string[], after: readonly string[]
   )
     trailing++;
   return { leading, trailing, parts: after.slice(leading, after.length - trailing) };
+}
+
+/** Whether two heading lists are the same, entry by entry. */
+export function sameHeadings(before: readonly Heading[], after: readonly Heading[]): boolean {
+  return (
+    before.length === after.length &&
+    before.every(
+      (heading, index) =>
+        heading.id === after[index].id &&
+        heading.level === after[index].level &&
+        heading.text === after[index].text,
+    )
+  );
 }
 
 /** The parts that `changed` describes, from the `before` it was made against. */

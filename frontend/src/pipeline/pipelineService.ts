@@ -7,6 +7,7 @@ import {
   changedParts,
   failureOf,
   messageOf,
+  sameHeadings,
   type HelperReply,
   type HelperRequest,
   type MessageEndpoint,
@@ -56,15 +57,22 @@ export function serveRenders(
 ): void {
   const runner = new PoolRunner();
   const renderer = new DocumentRenderer(runner);
-  // The parts last sent for each document, which the page holds too.
-  const sent = new Map<string, string[]>();
+  // The parts and headings last sent for each document, which the page holds too. A save of a
+  // long document mostly leaves its thousands of headings as they were: then they stay home,
+  // and the page keeps its list, which its heading sidebar then need not render again.
+  const sent = new Map<string, RenderedParts>();
   const rendered = (id: number, documentKey: string, { parts, headings }: RenderedParts) => {
     const before = sent.get(documentKey);
-    sent.set(documentKey, parts);
+    sent.set(documentKey, { parts, headings });
+    if (before === undefined) {
+      reply({ type: 'rendered', id, parts, headings });
+      return;
+    }
+    const changed = changedParts(before.parts, parts);
     reply(
-      before === undefined
-        ? { type: 'rendered', id, parts, headings }
-        : { type: 'rendered', id, headings, changed: changedParts(before, parts) },
+      sameHeadings(before.headings, headings)
+        ? { type: 'rendered', id, changed }
+        : { type: 'rendered', id, changed, headings },
     );
   };
   let running: { aborted: boolean } | undefined;

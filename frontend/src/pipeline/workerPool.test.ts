@@ -202,39 +202,50 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     expect(joined(await running)).toEqual(await wholeText(text));
   });
 
-  it('sends a document again as the parts that changed, and gives the page them all', async () => {
+  it('sends a document again as the parts and headings that changed, and gives the page them all', async () => {
     const seen: PipelineReply[] = [];
     const workers = createPipelinePool({
       size: 1,
       createWorker: () => observed(inThreadWorker({ started: 0, ended: 0 }), seen),
     });
     pools.push(workers);
-    const text = Array.from({ length: 300 }, (_, n) => `Paragraph ${n} with *emphasis*.`).join(
-      '\n\n',
-    );
-    const edited = text.replace('Paragraph 150 ', 'Paragraph 150, changed, ');
+    const text = Array.from({ length: 300 }, (_, n) =>
+      n % 50 === 0 ? `## Part ${n / 50}` : `Paragraph ${n} with *emphasis*.`,
+    ).join('\n\n');
+    const edited = text.replace('Paragraph 151 ', 'Paragraph 151, changed, ');
+    const retitled = edited.replace('## Part 3', '## Part three');
     const other = documents[0].text;
     const renders: [string, string][] = [
       ['doc', text],
       ['other', other],
       ['doc', edited],
       ['other', other],
+      ['doc', retitled],
     ];
+    const results: Record<string, RenderedParts[]> = { doc: [], other: [] };
     for (const [documentKey, source] of renders) {
-      expect(joined(await workers.render(source, { documentKey }))).toEqual(
-        await wholeText(source),
-      );
+      const result = await workers.render(source, { documentKey });
+      expect(joined(result)).toEqual(await wholeText(source));
+      results[documentKey].push(result!);
     }
+    // Headings that stayed as they were are the page's own list again, not a copy.
+    expect(results.doc[1].headings).toBe(results.doc[0].headings);
+    expect(results.other[1].headings).toBe(results.other[0].headings);
+    expect(results.doc[2].headings).not.toBe(results.doc[1].headings);
     workers.forget('doc');
     expect(joined(await workers.render(edited, { documentKey: 'doc' }))).toEqual(
       await wholeText(edited),
     );
     const crossed = seen
       .filter((reply) => reply.type === 'rendered')
-      .map((reply) => ('changed' in reply ? reply.changed.parts.length : 'whole'));
-    // The edit is one block's part; a document sent again unchanged crosses as nothing; after
-    // forget, whole again.
-    expect(crossed).toEqual(['whole', 'whole', 1, 0, 'whole']);
+      .map((reply) =>
+        'changed' in reply
+          ? `${reply.changed.parts.length}${reply.headings === undefined ? '' : ' and headings'}`
+          : 'whole',
+      );
+    // The edit is one block's part; a document sent again unchanged crosses as nothing; a new
+    // title brings its block and the headings; after forget, whole again.
+    expect(crossed).toEqual(['whole', 'whole', '1', '0', '1 and headings', 'whole']);
   });
 
   it('shows the first screen before the whole document', async () => {

@@ -92,9 +92,9 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   post({ type: 'pool', helpers: size - 1, helpersIdleMs });
 
   const waiting = new Map<number, Waiting>();
-  // The parts of each document's latest result, which the coordinator's next one for it
-  // tells the changes from.
-  const held = new Map<string, readonly string[]>();
+  // Each document's latest result, which the coordinator's next one for it tells the changes
+  // from.
+  const held = new Map<string, RenderedParts>();
   let next = 0;
   coordinator.onmessage = (event) => {
     const reply = event.data as PipelineReply;
@@ -107,15 +107,19 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     waiting.delete(reply.id);
     if (reply.type === 'rendered') {
       const before = held.get(request.documentKey);
-      let parts: string[];
-      if (!('changed' in reply)) parts = reply.parts;
-      else if (before !== undefined) parts = withChanges(before, reply.changed);
-      else {
+      let result: RenderedParts;
+      if (!('changed' in reply)) result = { parts: reply.parts, headings: reply.headings };
+      else if (before !== undefined) {
+        result = {
+          parts: withChanges(before.parts, reply.changed),
+          headings: reply.headings ?? before.headings,
+        };
+      } else {
         request.reject(new Error('the Markdown pipeline sent changes to a result it never sent'));
         return;
       }
-      held.set(request.documentKey, parts);
-      request.resolve({ parts, headings: reply.headings });
+      held.set(request.documentKey, result);
+      request.resolve(result);
     } else if (reply.type === 'dropped') request.resolve(null);
     else request.reject(failure(reply));
   };

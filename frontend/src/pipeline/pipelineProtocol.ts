@@ -62,8 +62,7 @@ export type PipelineReply =
    * ones sent, and the headings only when they differ.
    */
   | ({ type: 'rendered'; id: number } & (
-      | { parts: string[]; headings: Heading[] }
-      | { changed: ChangedParts; headings?: Heading[] }
+      { parts: string[]; headings: Heading[] } | { changed: ChangedParts; headings?: Heading[] }
     ))
   | { type: 'dropped'; id: number }
   /** The failure as the page shows and logs it: its name and message, and its stack. */

@@ -103,9 +103,13 @@ describe('PartedContent', () => {
     expect(root.innerHTML).toBe('<figure></figure>\n<p>b</p>');
   });
 
-  it('starts over when something else changed the top level', () => {
+  it.each([
+    ['took a node out', () => root.firstChild!.remove()],
+    ['put one in', () => root.append(document.createElement('hr'))],
+    ['emptied it', () => root.replaceChildren()],
+  ])('starts over when something else %s at the top level', (_, change) => {
     show(paragraphs(['a', 'b', 'c']));
-    root.firstChild!.remove();
+    change();
     show(paragraphs(['a', 'b', 'C']));
   });
 

@@ -44,11 +44,22 @@ export class PartedContent {
   /** The parts in the container, in order: those still to come are not among them. */
   private shown: ShownPart[] = [];
   private slice: number | null = null;
+  /**
+   * Top-level nodes that others put in, less those they took out, since the last look: a
+   * drawing in a block's place keeps the count. Counted from their changes, not from the
+   * container's children, whose count costs the engine a walk of them after every change
+   * (several milliseconds for a long document).
+   */
+  private foreign = 0;
+  private readonly others: MutationObserver;
 
   constructor(
     private readonly root: HTMLElement,
     private readonly slices: Slices = browserSlices,
-  ) {}
+  ) {
+    this.others = new MutationObserver((records) => this.countForeign(records));
+    this.others.observe(root, { childList: true });
+  }
 
   /**
    * Shows `parts`: the first slice at once, the rest in later tasks. False when
@@ -57,9 +68,11 @@ export class PartedContent {
   show(parts: readonly string[], hooks: InsertionHooks): boolean {
     this.stop();
     // Anything else that changed the container's top level voids what is known of it.
-    if (sum(this.shown) !== this.root.childNodes.length) {
+    this.countForeign(this.others.takeRecords());
+    if (this.foreign !== 0) {
       this.root.replaceChildren();
       this.shown = [];
+      this.foreign = 0;
     }
     const old = this.shown;
     const {
@@ -83,6 +96,7 @@ export class PartedContent {
       leaving = next;
     }
     this.shown = [...kept, ...after];
+    this.others.takeRecords(); // its own changes
     // Parsed in a document of their own, where no image loads and no script could run, in the
     // same mode as the container's own HTML would be.
     const inert = document.implementation.createHTMLDocument('');
@@ -101,6 +115,7 @@ export class PartedContent {
       // Found by count: a drawing may have taken the place of the node after.
       const before = this.root.childNodes[sum(this.shown.slice(0, at))] ?? null;
       this.root.insertBefore(batch, before);
+      this.others.takeRecords();
       this.shown.splice(at, 0, ...batched);
       at += batched.length;
       inserted += waiting;
@@ -146,6 +161,12 @@ export class PartedContent {
   /** Whether parts are still to be put in. */
   get inserting(): boolean {
     return this.slice !== null;
+  }
+
+  private countForeign(records: MutationRecord[]): void {
+    for (const record of records) {
+      this.foreign += record.addedNodes.length - record.removedNodes.length;
+    }
   }
 
   /** Stops an insertion still running; what is in place stays. */

@@ -196,6 +196,54 @@ describe('a long document', () => {
     assert.ok(Math.abs(back - left.top) < 100, `${left.top} → ${back}`);
   });
 
+  it('follows a save that changes blocks near the view and far from it', async () => {
+    const height = await page.evaluate(
+      (selector) => document.querySelector(selector).scrollHeight,
+      AREA,
+    );
+    await scrollTo(height * 0.5);
+    await frames(4);
+    const near = await blockInView();
+    const nearPart = await page.evaluate((index) => {
+      const blocks = [...document.querySelector('.markdown-body').children];
+      const heading = blocks.slice(0, index + 1).findLast((block) => block.tagName === 'H2');
+      return Number(heading.id.slice('part-'.length));
+    }, near.index);
+    const farPart = Math.min(SECTIONS - 5, nearPart + 150);
+    const saved = LONG.replace(`Closing words of part ${nearPart + 1}.`, 'Changed near the view.')
+      .replace(`Opening words of part ${nearPart + 2},`, 'Also changed near the view,')
+      .replace(`Opening words of part ${farPart},`, 'Changed far below,');
+    await page.evaluate((text) => (window.__fakeHost.files['/long.md'] = text), saved);
+    await emitEvent(page, 'file-changed', '/long.md');
+    await page.waitForFunction(() => document.body.textContent.includes('Changed far below'));
+    await frames(6);
+    const shown = () =>
+      page.evaluate(() => {
+        const blocks = [...document.querySelector('.markdown-body').children];
+        const indices = blocks.flatMap((block, at) =>
+          block.hasAttribute('data-distant') ? [] : [at],
+        );
+        const find = (text) => blocks.findIndex((block) => block.textContent.includes(text));
+        return {
+          indices,
+          near: [find('Changed near the view'), find('Also changed near the view')],
+          far: find('Changed far below'),
+        };
+      });
+    const after = await shown();
+    // One run of blocks around the view, holding the new ones near it.
+    const [first, last] = [after.indices[0], after.indices.at(-1)];
+    assert.equal(after.indices.length, last - first + 1, `shown: ${after.indices}`);
+    for (const at of after.near) assert.ok(at >= first && at <= last, `${at} in ${first}–${last}`);
+    assert.ok(after.far > last, 'the far change stays out of rendering');
+    await page.click(`.w-64 a[href="#part-${farPart}"]`);
+    await settled();
+    await frames(6);
+    const there = await shown();
+    assert.ok(there.indices.includes(there.far), `the far change is laid out when reached`);
+    assert.notEqual(await blockInView(), null);
+  });
+
   it('prints every block', async () => {
     const spacers = () =>
       page.evaluate(() =>
@@ -203,7 +251,10 @@ describe('a long document', () => {
           (spacer) => spacer.getBoundingClientRect().height,
         ),
       );
-    assert.ok((await spacers()).some((height) => height > 0), 'hidden blocks on screen');
+    assert.ok(
+      (await spacers()).some((height) => height > 0),
+      'hidden blocks on screen',
+    );
     await page.emulateMedia({ media: 'print' });
     const printed = await page.evaluate(() => {
       const content = document.querySelector('.markdown-body');

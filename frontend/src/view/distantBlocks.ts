@@ -70,7 +70,6 @@ export class DistantBlocks {
   private elements: Element[] = [];
   /** The blocks of `elements`, index for index. */
   private states: Block[] = [];
-  private listStale = true;
   /** The shown range of `elements`, [first, end). */
   private first = 0;
   private end = 0;
@@ -103,13 +102,13 @@ export class DistantBlocks {
     private readonly scroller: HTMLElement,
     private readonly spacers: { above: HTMLElement; below: HTMLElement },
   ) {
-    this.mutations = new MutationObserver(() => {
+    this.mutations = new MutationObserver((records) => {
       // A drawing put in a hidden block's place is hidden too, before it is laid out.
-      this.listStale = true;
-      this.refreshList();
+      this.follow(records);
       this.schedule();
     });
     this.mutations.observe(root, { childList: true });
+    this.rebuildList();
     this.resizes = new ResizeObserver(() => this.resized());
     this.resizes.observe(root);
     scroller.addEventListener('scroll', this.onScroll, { passive: true });
@@ -152,8 +151,6 @@ export class DistantBlocks {
    */
   contentChanged(done: boolean): void {
     this.growing = !done;
-    this.mutations.takeRecords();
-    this.listStale = true;
     this.update();
   }
 
@@ -282,34 +279,92 @@ export class DistantBlocks {
     this.measured = { height: 0, characters: 0 };
   }
 
+  /** Brings the list up to date with the changes of the container's top level. */
   private refreshList(): void {
-    if (!this.listStale) return;
-    this.listStale = false;
-    // Blocks that went (another tab's document came in, say) keep the heights they stood for,
-    // guesses included: shown again, the document has the same length and the same places.
+    this.follow(this.mutations.takeRecords());
+  }
+
+  /**
+   * Takes changes of the top level into the list from what they touched: a save of a long
+   * document changes a block or two of thousands, and going over all of the container's
+   * children again cost the page several milliseconds each time.
+   */
+  private follow(records: MutationRecord[]): void {
+    if (records.length === 0) return;
+    const touched = new Set<Element>();
+    for (const record of records) {
+      for (const node of record.removedNodes) if (node instanceof Element) touched.add(node);
+      for (const node of record.addedNodes) if (node instanceof Element) touched.add(node);
+    }
+    let elements: Element[] = [];
+    let states: Block[] = [];
     this.elements.forEach((element, i) => {
       const block = this.states[i];
-      if (element.parentNode !== this.root && block !== undefined) {
+      if (!touched.has(element)) {
+        elements.push(element);
+        states.push(block);
+      } else if (element.parentNode !== this.root) {
+        // Blocks that went (another tab's document came in, say) keep the heights they stood
+        // for, guesses included: shown again, the document has the same length and places.
         const height = block.hidden ? block.height : (block.shownHeight ?? block.height);
         this.keep(block, height ?? this.guess(block));
       }
     });
-    this.elements = Array.from(this.root.children);
-    this.first = Math.min(this.first, this.elements.length);
-    this.end = Math.min(this.end, this.elements.length);
-    this.states = this.elements.map((element, index) => {
-      let block = this.blocks.get(element);
-      if (block === undefined) {
-        // Put in by someone else (a drawing in a block's place): outside the shown range it
-        // is hidden at once, before anything lays it out.
-        const hidden = index < this.first || index >= this.end;
-        if (hidden) element.setAttribute(DISTANT, '');
-        else element.removeAttribute(DISTANT);
-        block = { characters: element.textContent?.length ?? 0, height: null, hidden };
-        this.blocks.set(element, block);
+    // What is in the container now goes in by runs of neighbours, each after the element
+    // before it, which the list has.
+    const coming = [...touched].filter((element) => element.parentNode === this.root);
+    const placed = new Set<Element>();
+    for (const start of coming) {
+      const after = start.previousElementSibling;
+      if (placed.has(start) || (after !== null && touched.has(after))) continue;
+      const at = after === null ? 0 : elements.indexOf(after) + 1;
+      if (at === 0 && after !== null) {
+        this.rebuildList(); // a change the records missed
+        return;
       }
-      return block;
-    });
+      const run: Element[] = [];
+      for (let element: Element | null = start; element !== null && touched.has(element);) {
+        run.push(element);
+        placed.add(element);
+        element = element.nextElementSibling;
+      }
+      // Not spliced: a whole document is more elements than a call takes arguments.
+      const runStates = run.map((element, i) => this.stateOf(element, at + i));
+      elements = [...elements.slice(0, at), ...run, ...elements.slice(at)];
+      states = [...states.slice(0, at), ...runStates, ...states.slice(at)];
+    }
+    this.setList(elements, states);
+  }
+
+  private rebuildList(): void {
+    this.mutations.takeRecords();
+    const elements = Array.from(this.root.children);
+    this.setList(
+      elements,
+      elements.map((element, index) => this.stateOf(element, index)),
+    );
+  }
+
+  private setList(elements: Element[], states: Block[]): void {
+    this.elements = elements;
+    this.states = states;
+    this.first = Math.min(this.first, elements.length);
+    this.end = Math.min(this.end, elements.length);
+  }
+
+  /** The block of an element at `index` of the list; one put in by someone else gets one. */
+  private stateOf(element: Element, index: number): Block {
+    let block = this.blocks.get(element);
+    if (block === undefined) {
+      // Put in by someone else (a drawing in a block's place): outside the shown range it
+      // is hidden at once, before anything lays it out.
+      const hidden = index < this.first || index >= this.end;
+      if (hidden) element.setAttribute(DISTANT, '');
+      else element.removeAttribute(DISTANT);
+      block = { characters: element.textContent?.length ?? 0, height: null, hidden };
+      this.blocks.set(element, block);
+    }
+    return block;
   }
 
   private block(index: number): Block {

@@ -96,11 +96,15 @@ describe('PartedContent', () => {
     show(paragraphs(['a', big, 'B', big, 'c', big]));
   });
 
-  it('keeps a drawing in place of its block while the part stays', () => {
+  it.each([
+    ['stays', ['<pre>graph</pre>', '\n<p>b</p>'], '<figure></figure>\n<p>b</p>'],
+    ['changes', ['<pre>other</pre>', '\n<p>a</p>'], '<pre>other</pre>\n<p>a</p>'],
+  ])('keeps a drawing in place of its block while the part stays: it %s', (_, next, html) => {
     show(['<pre>graph</pre>', '\n<p>a</p>']);
     root.querySelector('pre')!.replaceWith(document.createElement('figure'));
-    content.show(['<pre>graph</pre>', '\n<p>b</p>'], hooks);
-    expect(root.innerHTML).toBe('<figure></figure>\n<p>b</p>');
+    content.show(next, hooks);
+    runSlices();
+    expect(root.innerHTML).toBe(html);
   });
 
   it.each([

@@ -36,6 +36,8 @@ interface ShownPart {
   html: string;
   /** Top-level nodes the part made; drawings that take a block's place keep the count. */
   nodes: number;
+  /** The first of them, while it is in place (a drawing can take its place). */
+  first: ChildNode | null;
 }
 
 const sum = (parts: ShownPart[]) => parts.reduce((total, part) => total + part.nodes, 0);
@@ -89,7 +91,7 @@ export class PartedContent {
     const after = old.slice(old.length - suffix);
     // Node by node: a range over the container's children costs the engine a walk of them
     // for every node it takes out.
-    let leaving: ChildNode | null = this.root.childNodes[sum(kept)] ?? null;
+    let leaving = this.firstNodeOf(prefix);
     for (let count = sum(old.slice(prefix, old.length - suffix)); count > 0; count--) {
       const next: ChildNode | null = leaving?.nextSibling ?? null;
       leaving?.remove();
@@ -112,9 +114,7 @@ export class PartedContent {
     let waiting = 0;
     let inserted = [...kept, ...after].reduce((total, part) => total + part.html.length, 0);
     const flush = () => {
-      // Found by count: a drawing may have taken the place of the node after.
-      const before = this.root.childNodes[sum(this.shown.slice(0, at))] ?? null;
-      this.root.insertBefore(batch, before);
+      this.root.insertBefore(batch, this.firstNodeOf(at));
       this.others.takeRecords();
       this.shown.splice(at, 0, ...batched);
       at += batched.length;
@@ -134,7 +134,7 @@ export class PartedContent {
         parsed.selectNodeContents(inert.body);
         const fragment = parsed.extractContents();
         hooks.prepare(fragment, html);
-        batched.push({ html, nodes: fragment.childNodes.length });
+        batched.push({ html, nodes: fragment.childNodes.length, first: fragment.firstChild });
         batch.append(fragment);
         characters += html.length;
       } while (
@@ -161,6 +161,16 @@ export class PartedContent {
   /** Whether parts are still to be put in. */
   get inserting(): boolean {
     return this.slice !== null;
+  }
+
+  /** The first node of the shown part at `index`, or the end; null past the end. */
+  private firstNodeOf(index: number): ChildNode | null {
+    if (index >= this.shown.length) return null;
+    const first = this.shown[index].first;
+    if (first?.parentNode === this.root) return first;
+    // Found by count: a drawing took the place of its first node, or it made none. Counting
+    // costs the engine a walk of the container's children from the start.
+    return this.root.childNodes[sum(this.shown.slice(0, index))] ?? null;
   }
 
   private countForeign(records: MutationRecord[]): void {

@@ -239,6 +239,18 @@ describe('the scroll-spy', () => {
     expect(observer.observed.every((element) => element.isConnected)).toBe(true);
   });
 
+  it('does not go over its entries again when the container is filled again', async () => {
+    // The list the store holds, counting how often the sidebar lists it.
+    const list = Object.assign([...THREE], { map: vi.fn(Array.prototype.map) });
+    await showDocument(list);
+    const listed = list.map.mock.calls.length;
+    await showDocument(list, `${htmlOf(THREE)}\n<p>more</p>`);
+    expect(host.querySelector('.markdown-body')?.lastElementChild?.textContent).toBe('more');
+    expect(list.map.mock.calls.length).toBe(listed);
+    await act(async () => current().report({ beta: true }));
+    expect(highlighted()).toEqual(['Beta']);
+  });
+
   it('observes only the headings of the parts that changed', async () => {
     const [alpha, beta, gamma] = THREE;
     await showDocument(THREE, [htmlOf([alpha]), `\n${htmlOf([beta, gamma])}`]);

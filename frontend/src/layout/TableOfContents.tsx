@@ -46,6 +46,33 @@ const Entry = memo(function Entry({ heading, active, onSelect }: EntryProps) {
   );
 });
 
+interface HeadingListProps {
+  headings: readonly Heading[];
+  activeHeadingId: string;
+  onSelect: (event: MouseEvent, id: string) => void;
+}
+
+// Apart from the sidebar, which renders again at every filling of the container: a save of a
+// long document would go over its thousands of entries again, all of them unchanged.
+const HeadingList = memo(function HeadingList({
+  headings,
+  activeHeadingId,
+  onSelect,
+}: HeadingListProps) {
+  return (
+    <div className="p-2 select-none">
+      {headings.map((heading, index) => (
+        <Entry
+          key={index}
+          heading={heading}
+          active={heading.id === activeHeadingId}
+          onSelect={onSelect}
+        />
+      ))}
+    </div>
+  );
+});
+
 /**
  * The active document's headings, with the one at the top of the view highlighted. The
  * highlight survives a change of document until the new headings are seen in the band, and
@@ -87,16 +114,5 @@ export default function TableOfContents() {
       </div>
     );
   }
-  return (
-    <div className="p-2 select-none">
-      {headings.map((heading, index) => (
-        <Entry
-          key={index}
-          heading={heading}
-          active={heading.id === activeHeadingId}
-          onSelect={onSelect}
-        />
-      ))}
-    </div>
-  );
+  return <HeadingList headings={headings} activeHeadingId={activeHeadingId} onSelect={onSelect} />;
 }

@@ -6,7 +6,8 @@
 // PROBE.js is injected at document start. Prints, in wall-clock milliseconds since the epoch:
 //   "loaded <ms>"    when the view reports the load finished;
 //   "rendered <ms>"  when, after that, the whole page has been laid out and the next frame's
-//                    layout and paint are done on the page's thread.
+//                    layout and paint are done on the page's thread (the frame after it
+//                    begins), as the reader's probe notes its frames.
 // Each line on stdin is the body of an async script function run in the page; its value comes
 // back as "result <json>" (or "error <message>"). The window closes on end of input.
 #include <stdio.h>
@@ -15,7 +16,7 @@
 
 static const char kRendered[] =
     "document.body.getBoundingClientRect();"
-    "await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));"
+    "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));"
     "return performance.timeOrigin + performance.now();";
 
 static double now_ms(void) { return g_get_real_time() / 1000.0; }

@@ -13,15 +13,18 @@
 //   first text    the first screen frame showing the document's first heading as it finally
 //                 looks (bench/frame_watch.c: X damage events plus a 10 ms backstop);
 //   rendered      the document's last paragraph in the page and the frame that shows it done
-//                 on the page's thread (the bare window: its load-finished signal, then a full
-//                 layout and the next frame);
+//                 on the page's thread, when the frame after it begins (the bare window: its
+//                 load-finished signal, then a full layout and the next frame, alike);
 //   stall         the longest gap of a 5 ms timer in the page (the page's thread ran nothing
 //                 else meanwhile), from launch through rendered; in the reader the probe starts
 //                 when the driver can first run a script, which the table says;
 //   PSS           of the process and its descendants (the web and network processes) at 5 s;
 // and in the reader only: a one-line change written to the file until the new line is in the
 // page (and the next frame), and a search keystroke until the counter and marks are in the
-// page (and the next frame), each with the longest stall meanwhile.
+// page (and the next frame), each with the longest stall meanwhile. Each starts once the page
+// is quiet (no stall over 50 ms for a second, or after 20 s; the run line tells how long that
+// took after the document was rendered), so that it measures itself and not the end of the
+// work that showing the document started (drawing its diagrams, say).
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -96,19 +99,20 @@ function installProbe(expected) {
     }, 5);
 
     // Every change watched asks for the next frame at once, so that the frame which first
-    // shows it is the one noted: [when its animation frame callback ran, when the style,
-    // layout and paint it started were done on the page's thread].
+    // shows it is the one noted: [when its animation frame callback ran, when the next frame's
+    // ran]. The next one starts only once the style, layout and paint of this one are done,
+    // so it stands for when the change was on screen (at most a frame late); a timer set from
+    // the callback would wait behind every task queued meanwhile (the slices that mark the
+    // rest of a long document's matches, say), which are not the frame.
     bench.frames = [];
     let frameAsked = false;
     const askFrame = () => {
       if (frameAsked) return;
       frameAsked = true;
       requestAnimationFrame(() => {
+        frameAsked = false;
         const started = wall();
-        setTimeout(() => {
-          frameAsked = false;
-          bench.frames.push([started, wall()]);
-        }, 0);
+        requestAnimationFrame(() => bench.frames.push([started, wall()]));
       });
     };
     bench.seen = (name) => {
@@ -267,6 +271,23 @@ function memoryAt(at, pidOf) {
 }
 
 /** The longest gap of the page's 5 ms timer that overlaps [from, to]. */
+const QUIET_STALL_MS = 50;
+const QUIET_FOR_MS = 1000;
+const QUIET_AT_MOST_MS = 20000;
+
+/** Waits until the page has had no stall over QUIET_STALL_MS for QUIET_FOR_MS; the time taken. */
+async function quiet(app, ask) {
+  const from = wall();
+  for (;;) {
+    const now = wall();
+    const gaps = await ask(app.execute(gapsOf));
+    const lastStall = gaps.findLast(([, length]) => length > QUIET_STALL_MS);
+    const since = lastStall === undefined ? Infinity : now - (lastStall[0] + lastStall[1]);
+    if (since >= QUIET_FOR_MS || now - from >= QUIET_AT_MOST_MS) return wall() - from;
+    await sleep(100);
+  }
+}
+
 function longestStall(gaps, from, to) {
   let longest = 0;
   for (const [start, length] of gaps) {
@@ -393,6 +414,7 @@ async function runReader(options, tools, doc, calibration) {
     figures.pss = await ask(memory);
 
     deadline = deadlineIn(options.timeout);
+    figures.quietAfter = await quiet(app, ask);
     await ask(app.execute((text) => window.__bench.expect('text', text), marker(1)));
     const written = wall();
     writeFileSync(file, doc.text.replace(marker(0), marker(1)));
@@ -409,6 +431,7 @@ async function runReader(options, tools, doc, calibration) {
         interval: 50,
       }),
     );
+    await quiet(app, ask);
     await ask(app.execute(() => window.__bench.expect('search')));
     const pressed = wall();
     await ask(app.pressKeys(SEARCH_KEY));
@@ -507,6 +530,7 @@ const ROWS = [
   ['rendered', 'fully rendered', 'ms', true],
   ['openStall', 'longest stall, launch to rendered', 'ms', true],
   ['pss', 'PSS of the process tree at 5 s', 'MB', true],
+  ['quietAfter', 'page quiet after rendered', 'ms', false],
   ['rerenderDom', 'one-line change: new text in page', 'ms', false],
   ['rerenderFrame', 'one-line change: next frame', 'ms', false],
   ['rerenderStall', 'one-line change: longest stall', 'ms', false],

@@ -1,6 +1,7 @@
 import {
   memo,
   useCallback,
+  useDeferredValue,
   useEffect,
   useLayoutEffect,
   useMemo,
@@ -80,6 +81,9 @@ const HeadingList = memo(function HeadingList({
  */
 export default function TableOfContents() {
   const headings = useAppStore((state) => selectActiveTab(state).headings);
+  // A long document brings thousands of entries at once: they are made in the background, a
+  // few at a time, so that the page goes on taking input and painting meanwhile.
+  const listed = useDeferredValue(headings);
   const content = useDocumentContent();
   const [activeHeadingId, setActiveHeadingId] = useState('');
   const findElement = useMemo(() => headingElementFinder(content.container), [content]);
@@ -114,5 +118,5 @@ export default function TableOfContents() {
       </div>
     );
   }
-  return <HeadingList headings={headings} activeHeadingId={activeHeadingId} onSelect={onSelect} />;
+  return <HeadingList headings={listed} activeHeadingId={activeHeadingId} onSelect={onSelect} />;
 }

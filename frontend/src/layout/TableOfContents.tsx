@@ -53,8 +53,8 @@ interface HeadingListProps {
   onSelect: (event: MouseEvent, id: string) => void;
 }
 
-// Apart from the sidebar, which renders again at every filling of the container: a save of a
-// long document would go over its thousands of entries again, all of them unchanged.
+// Apart from the sidebar, which renders again at every filling of the document container; with
+// it, a save of a long document would go over its thousands of entries again, all unchanged.
 const HeadingList = memo(function HeadingList({
   headings,
   activeHeadingId,

@@ -85,6 +85,13 @@ export class PartedContent {
       old.map((part) => part.html),
       parts,
     );
+    // The parts found equal take the strings just given: a leading part and the whole result
+    // that follows it are copies of their own, and the next result, made from this one, is
+    // then found equal at once (the same strings) instead of character by character, which
+    // took tens of milliseconds on a long document.
+    for (let index = 0; index < prefix; index++) old[index].html = parts[index];
+    for (let back = 1; back <= suffix; back++)
+      old[old.length - back].html = parts[parts.length - back];
     if (prefix === old.length && prefix === parts.length) return false;
 
     const kept = old.slice(0, prefix);

@@ -171,29 +171,35 @@ const WARM_UP = [
   '',
 ].join('\n');
 
+/** Runs the whole pipeline once over a little of everything, so that its code is compiled. */
+function warmPipelineUp(): void {
+  void new DocumentRenderer().render(WARM_UP).catch(() => {});
+}
+
 /**
  * Either role, as the first message says: "serve" makes a helper, "pool" the coordinator. The
- * coordinator, started with the page, warms its pipeline up while the page reads the first
- * document.
+ * coordinator, which the page starts with itself, warms its pipeline up while the page reads
+ * the first document, unless a render comes first (that one warms up as it goes).
  */
-export function servePipelineWorker(scope: MessageEndpoint, startHelper?: StartHelper): void {
-  let warming: ReturnType<typeof setTimeout> | undefined = setTimeout(() => {
-    warming = undefined;
-    void new DocumentRenderer().render(WARM_UP).catch(() => {});
-  }, 0);
+export function servePipelineWorker(
+  scope: MessageEndpoint,
+  startHelper?: StartHelper,
+  warmUp: () => void = warmPipelineUp,
+): void {
   scope.onmessage = (event) => {
-    // A helper starts with a block to do, and a render asked for at once warms up as it goes.
-    clearTimeout(warming);
     const first = event.data as ServeRequest | PipelineRequest;
     if (first.type === 'serve') {
       serveBlocks(scope);
       return;
     }
-    serveRenders(
-      scope,
-      first.type === 'pool' ? first : { helpers: 0, helpersIdleMs: 0 },
-      startHelper,
-    );
-    scope.onmessage?.(event);
+    const pool = first.type === 'pool';
+    const warming = pool ? setTimeout(warmUp, 0) : undefined;
+    serveRenders(scope, pool ? first : { helpers: 0, helpersIdleMs: 0 }, startHelper);
+    const serve = scope.onmessage;
+    scope.onmessage = (next) => {
+      clearTimeout(warming);
+      serve?.(next);
+    };
+    if (!pool) scope.onmessage(event);
   };
 }

@@ -27,15 +27,20 @@ interface Counts {
 function inThreadWorker(
   counts: Counts,
   startHelper: () => PipelineWorker = () => inThreadWorker(counts),
+  warmUp?: () => void,
 ): PipelineWorker {
   counts.started += 1;
   const channel = new MessageChannel();
   const helpers: PipelineWorker[] = [];
-  servePipelineWorker(channel.port2, () => {
-    const helper = startHelper();
-    helpers.push(helper);
-    return helper;
-  });
+  servePipelineWorker(
+    channel.port2,
+    () => {
+      const helper = startHelper();
+      helpers.push(helper);
+      return helper;
+    },
+    warmUp,
+  );
   return {
     postMessage: (message, transfer) => channel.port1.postMessage(message, transfer ?? []),
     get onmessage() {
@@ -309,6 +314,37 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
       name: 'RangeError',
       message: 'Maximum call stack size exceeded',
     });
+  });
+});
+
+describe('warming up', () => {
+  /** A pool of three whose workers note here when they warm up. */
+  function noting(warmed: string[]) {
+    const counts: Counts = { started: 0, ended: 0 };
+    const helper = () => inThreadWorker(counts, undefined, () => warmed.push('helper'));
+    const created = createPipelinePool({
+      size: 3,
+      createWorker: () => inThreadWorker(counts, helper, () => warmed.push('coordinator')),
+    });
+    pools.push(created);
+    return Object.assign(created, { counts });
+  }
+
+  it('warms the coordinator up while it waits for the first document, and no helper', async () => {
+    const warmed: string[] = [];
+    const workers = noting(warmed);
+    await pause(50);
+    expect(warmed).toEqual(['coordinator']);
+    await workers.render(large(documents[0].text));
+    expect(workers.counts.started).toBe(3);
+    expect(warmed).toEqual(['coordinator']);
+  });
+
+  it('leaves the warm-up out when the first document is asked for at once', async () => {
+    const warmed: string[] = [];
+    await noting(warmed).render(documents[0].text);
+    await pause(50);
+    expect(warmed).toEqual([]);
   });
 });
 

@@ -71,6 +71,7 @@ describe('PartedContent', () => {
     ['one dropped from the middle', ['a', 'b', 'c'], ['a', 'c'], ['a', 'c']],
     ['the first changed', ['a', 'b', 'c'], ['A', 'b', 'c'], ['b', 'c']],
     ['all new', ['a', 'b'], ['x', 'y', 'z'], []],
+    ['all gone', ['a', 'b'], [], []],
   ])('replaces only what differs: %s', (_, before, after, keptTexts) => {
     show(paragraphs(before));
     const old = new Map(paragraphNodes().map((node) => [node.textContent, node]));
@@ -99,6 +100,7 @@ describe('PartedContent', () => {
   it.each([
     ['stays', ['<pre>graph</pre>', '\n<p>b</p>'], '<figure></figure>\n<p>b</p>'],
     ['changes', ['<pre>other</pre>', '\n<p>a</p>'], '<pre>other</pre>\n<p>a</p>'],
+    ['goes with the rest', ['<pre>other</pre>', '\n<p>c</p>'], '<pre>other</pre>\n<p>c</p>'],
   ])('keeps a drawing in place of its block while the part stays: it %s', (_, next, html) => {
     show(['<pre>graph</pre>', '\n<p>a</p>']);
     root.querySelector('pre')!.replaceWith(document.createElement('figure'));

@@ -96,13 +96,20 @@ export class PartedContent {
 
     const kept = old.slice(0, prefix);
     const after = old.slice(old.length - suffix);
-    // Node by node: a range over the container's children costs the engine a walk of them
-    // for every node it takes out.
-    let leaving = this.firstNodeOf(prefix);
-    for (let count = sum(old.slice(prefix, old.length - suffix)); count > 0; count--) {
-      const next: ChildNode | null = leaving?.nextSibling ?? null;
-      leaving?.remove();
-      leaving = next;
+    if (prefix === 0 && suffix === 0) {
+      // Nothing stays (another tab's document, an emptied file): one call and one mutation
+      // record, where taking the 1 MB document's nodes out one by one took 390 ms, and the
+      // observers of the content then went over a record for each.
+      this.root.replaceChildren();
+    } else {
+      // Node by node: a range over the container's children costs the engine a walk of them
+      // for every node it takes out.
+      let leaving = this.firstNodeOf(prefix);
+      for (let count = sum(old.slice(prefix, old.length - suffix)); count > 0; count--) {
+        const next: ChildNode | null = leaving?.nextSibling ?? null;
+        leaving?.remove();
+        leaving = next;
+      }
     }
     this.shown = [...kept, ...after];
     this.others.takeRecords(); // its own changes

@@ -152,6 +152,11 @@ describe.each([
     ['the text of a marked block replaced', (root) => (root.children[2].textContent = 'cat cat')],
     ['text inside a block', (root) => root.children[3].append(' cat', block('<i>cat</i>'))],
     ['everything replaced', (root) => (root.innerHTML = '<p>cat new cat</p>')],
+    ['everything taken out', (root) => root.replaceChildren()],
+    [
+      'everything replaced in one call',
+      (root) => root.replaceChildren(block('<p>a cat</p><p>cat <b>cat</b></p>')),
+    ],
     [
       'a block wrapped',
       (root) => {

@@ -241,6 +241,12 @@ export class SearchHighlights {
     const records = this.pending.concat(this.observer.takeRecords());
     this.pending = [];
     if (records.length === 0) return false;
+    if (this.allGone()) {
+      // The whole content went (another tab's document, an emptied file): forgotten at once,
+      // where going over its removed nodes one by one took 560 ms on the 1 MB document.
+      this.forgetAll();
+      return true;
+    }
     const gone = new Set<Segment>();
     for (const record of records) {
       for (const node of record.removedNodes) this.collectSegments(node, gone);
@@ -264,6 +270,34 @@ export class SearchHighlights {
     for (let i = later.length - 1; i >= 0; i--) this.unindexed.push(later[i]);
     this.restartWalk = true;
     return true;
+  }
+
+  /** Whether no indexed segment is in the page any more (so none is in the content). */
+  private allGone(): boolean {
+    if (this.segments.length === 0 || !this.root.isConnected) return false;
+    for (const segment of this.segments) {
+      // A marked segment's text node is out of the page: its pieces stand for it.
+      if (segment.drawing?.isConnected || segment.original?.isConnected) return false;
+      if (segment.pieces?.some((piece) => piece.isConnected)) return false;
+    }
+    return true;
+  }
+
+  /** Drops every segment, and indexes what the content holds now from the start. */
+  private forgetAll(): void {
+    this.segments = [];
+    this.matched = [];
+    this.marked.clear();
+    this.styled = null;
+    this.owner = new WeakMap();
+    this.joined = [];
+    this.starts.clear();
+    this.renumberFrom = 0;
+    this.low = -1;
+    this.high = 0;
+    this.unindexed.length = 0;
+    this.unindexed.push(this.root);
+    this.restartWalk = true;
   }
 
   /** The live segments of a removed subtree. */

@@ -270,7 +270,6 @@ function memoryAt(at, pidOf) {
   return sleep(Math.max(0, at - wall())).then(() => (pidOf() ? treePss(pidOf()) : undefined));
 }
 
-/** The longest gap of the page's 5 ms timer that overlaps [from, to]. */
 const QUIET_STALL_MS = 50;
 const QUIET_FOR_MS = 1000;
 const QUIET_AT_MOST_MS = 20000;
@@ -288,6 +287,7 @@ async function quiet(app, ask) {
   }
 }
 
+/** The longest gap of the page's 5 ms timer that overlaps [from, to]. */
 function longestStall(gaps, from, to) {
   let longest = 0;
   for (const [start, length] of gaps) {

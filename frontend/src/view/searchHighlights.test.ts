@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderMarkdown } from '../pipeline';
 import { markSearchMatches } from './searchMarking';
-import { SearchHighlights, type SearchState } from './searchHighlights';
+import { SearchHighlights, without, type SearchState } from './searchHighlights';
 
 /** What the string marking makes of the HTML, read back through the same parser. */
 function expected(html: string, state: SearchState): { html: string; count: number } {
@@ -427,5 +427,22 @@ describe('SearchHighlights in slices', () => {
     expect({ html: root.innerHTML, count }).toEqual(expected(copy.innerHTML, state('cat', 5)));
     root.remove();
     copy.remove();
+  });
+});
+
+describe('without', () => {
+  const items = ['a', 'b', 'c', 'd', 'e', 'f'];
+  it.each<[string, string[], string[], number]>([
+    ['a run in the middle', ['c', 'd'], ['a', 'b', 'e', 'f'], 2],
+    ['a run named out of order', ['e', 'c', 'd'], ['a', 'b', 'f'], 2],
+    ['the first and the last', ['a', 'f'], ['b', 'c', 'd', 'e'], 0],
+    ['everything', [...items].reverse(), [], 0],
+    ['some that are not there', ['x', 'b', 'c'], ['a', 'd', 'e', 'f'], 1],
+    ['only ones that are not there', ['x'], items, -1],
+    ['nothing', [], items, -1],
+  ])('takes out %s', (_, gone, rest, first) => {
+    const before = [...items];
+    expect(without(before, new Set(gone))).toEqual({ rest, first });
+    expect(before).toEqual(items);
   });
 });

@@ -259,9 +259,10 @@ export class SearchHighlights {
         const node = segment.original ?? segment.drawing;
         if (node !== null && this.root.contains(node)) later.push(node);
       }
-      this.dropJoinedFrom(this.segments.findIndex((segment) => gone.has(segment)));
-      this.segments = this.segments.filter((segment) => !gone.has(segment));
-      const matched = this.matched.filter((segment) => !gone.has(segment));
+      const segments = without(this.segments, gone);
+      this.dropJoinedFrom(segments.first);
+      this.segments = segments.rest;
+      const matched = without(this.matched, gone).rest;
       if (matched.length !== this.matched.length) this.renumberFrom = 0;
       this.matched = matched;
     }
@@ -756,6 +757,31 @@ function narrows(previous: SearchState, next: SearchState): boolean {
     next.query.startsWith(previous.query) &&
     previous.matchCase === next.matchCase
   );
+}
+
+/**
+ * `items` without the members of `gone`, as a new array, and the index of the first of them
+ * (-1 when none was there). A stretch of the content that went is one run of the segments: that
+ * run is found and cut out natively, where filtering the 1 MB document's quarter million
+ * segments took 20–40 ms on every change of the file.
+ */
+export function without<T>(items: T[], gone: ReadonlySet<T>): { rest: T[]; first: number } {
+  const [member] = gone;
+  const at = member === undefined ? -1 : items.indexOf(member);
+  if (at >= 0) {
+    let from = at;
+    while (from > 0 && gone.has(items[from - 1])) from--;
+    let to = at + 1;
+    while (to < items.length && gone.has(items[to])) to++;
+    if (to - from === gone.size)
+      return { rest: items.slice(0, from).concat(items.slice(to)), first: from };
+  }
+  // Scattered, or not all of them among the items.
+  const rest = items.filter((item) => !gone.has(item));
+  return {
+    rest,
+    first: rest.length === items.length ? -1 : items.findIndex((item) => gone.has(item)),
+  };
 }
 
 function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {

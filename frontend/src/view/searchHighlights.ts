@@ -84,7 +84,7 @@ export class SearchHighlights {
   /** The segment whose mark is styled as current, if any. */
   private styled: Segment | null = null;
   /** The segment of each indexed text node, drawing and piece. */
-  private owner = new WeakMap<Node, Segment>();
+  private owner = new Owners();
   /** The joined texts of `segments`, entry i those from i * JOINED_SEGMENTS on; only the first
    *  segments' while the others are still to be joined. */
   private joined: JoinedTexts[] = [];
@@ -290,7 +290,7 @@ export class SearchHighlights {
     this.matched = [];
     this.marked.clear();
     this.styled = null;
-    this.owner = new WeakMap();
+    this.owner = new Owners();
     this.joined = [];
     this.starts.clear();
     this.renumberFrom = 0;
@@ -782,6 +782,36 @@ export function without<T>(items: T[], gone: ReadonlySet<T>): { rest: T[]; first
     rest,
     first: rest.length === items.length ? -1 : items.findIndex((item) => gone.has(item)),
   };
+}
+
+type Owned = Node & Record<symbol, Segment | undefined>;
+
+/**
+ * Which segment a node belongs to, kept on the node itself under a key of its own. A WeakMap of
+ * the 1 MB document's quarter million text nodes stalled the page whenever its table grew, for
+ * 50–120 ms in one call at a quarter and half a million entries, in the index's slices and in
+ * a keystroke's marking alike.
+ */
+class Owners {
+  private readonly key = Symbol('segment');
+
+  get(node: Node): Segment | undefined {
+    return (node as Owned)[this.key];
+  }
+
+  has(node: Node): boolean {
+    return (node as Owned)[this.key] !== undefined;
+  }
+
+  set(node: Node, segment: Segment): void {
+    (node as Owned)[this.key] = segment;
+  }
+
+  // Left in place as undefined: deleting a property makes the engine's later reads of the
+  // node's properties slower.
+  delete(node: Node): void {
+    if ((node as Owned)[this.key] !== undefined) (node as Owned)[this.key] = undefined;
+  }
 }
 
 function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {

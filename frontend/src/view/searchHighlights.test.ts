@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderMarkdown } from '../pipeline';
 import { markSearchMatches } from './searchMarking';
-import { SearchHighlights, without, type SearchState } from './searchHighlights';
+import { SearchHighlights, takeOut, type SearchState } from './searchHighlights';
 
 /** What the string marking makes of the HTML, read back through the same parser. */
 function expected(html: string, state: SearchState): { html: string; count: number } {
@@ -430,7 +430,7 @@ describe('SearchHighlights in slices', () => {
   });
 });
 
-describe('without', () => {
+describe('takeOut', () => {
   const items = ['a', 'b', 'c', 'd', 'e', 'f'];
   it.each<[string, string[], string[], number]>([
     ['a run in the middle', ['c', 'd'], ['a', 'b', 'e', 'f'], 2],
@@ -441,8 +441,8 @@ describe('without', () => {
     ['only ones that are not there', ['x'], items, -1],
     ['nothing', [], items, -1],
   ])('takes out %s', (_, gone, rest, first) => {
-    const before = [...items];
-    expect(without(before, new Set(gone))).toEqual({ rest, first });
-    expect(before).toEqual(items);
+    const list = [...items];
+    expect(takeOut(list, new Set(gone))).toBe(first);
+    expect(list).toEqual(rest);
   });
 });

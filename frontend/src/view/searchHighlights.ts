@@ -85,6 +85,8 @@ export class SearchHighlights {
   private styled: Segment | null = null;
   /** The segment of each indexed text node, drawing and piece. */
   private owner = new Owners();
+  /** Where the latest run of new segments ended in `segments` (it may have moved since). */
+  private insertedUpTo = 0;
   /** The joined texts of `segments`, entry i those from i * JOINED_SEGMENTS on; only the first
    *  segments' while the others are still to be joined. */
   private joined: JoinedTexts[] = [];
@@ -259,12 +261,8 @@ export class SearchHighlights {
         const node = segment.original ?? segment.drawing;
         if (node !== null && this.root.contains(node)) later.push(node);
       }
-      const segments = without(this.segments, gone);
-      this.dropJoinedFrom(segments.first);
-      this.segments = segments.rest;
-      const matched = without(this.matched, gone).rest;
-      if (matched.length !== this.matched.length) this.renumberFrom = 0;
-      this.matched = matched;
+      this.dropJoinedFrom(takeOut(this.segments, gone));
+      if (takeOut(this.matched, gone) >= 0) this.renumberFrom = 0;
     }
     for (const record of records) for (const node of record.addedNodes) later.push(node);
     // Indexed before what was waiting already, last pushed first.
@@ -403,6 +401,7 @@ export class SearchHighlights {
     const segments = this.segments;
     const at = this.placeOf(anchorOf(run[0]));
     this.dropJoinedFrom(at);
+    this.insertedUpTo = at + run.length;
     if (at === segments.length) {
       for (const segment of run) segments.push(segment);
       return true;
@@ -420,6 +419,10 @@ export class SearchHighlights {
   private placeOf(node: Node): number {
     const preceding = this.precedingSegment(node);
     if (preceding === null) return 0;
+    // The walk indexes a stretch run after run: each goes where the one before it ended. Looked
+    // for from the end, that place cost a pass over every segment after it for each run, which
+    // made indexing the 5 MB document's middle quadratic (content after it went in first).
+    if (this.segments[this.insertedUpTo - 1] === preceding) return this.insertedUpTo;
     const index = this.segments.lastIndexOf(preceding);
     if (index >= 0) return index + 1;
     const follows = (segment: Segment) =>
@@ -760,12 +763,13 @@ function narrows(previous: SearchState, next: SearchState): boolean {
 }
 
 /**
- * `items` without the members of `gone`, as a new array, and the index of the first of them
+ * Takes the members of `gone` out of `items`, in place, and gives the index of the first of them
  * (-1 when none was there). A stretch of the content that went is one run of the segments: that
  * run is found and cut out natively, where filtering the 1 MB document's quarter million
- * segments took 20–40 ms on every change of the file.
+ * segments took 20–40 ms on every change of the file (and copying the 5 MB document's whole
+ * list, 30 ms).
  */
-export function without<T>(items: T[], gone: ReadonlySet<T>): { rest: T[]; first: number } {
+export function takeOut<T>(items: T[], gone: ReadonlySet<T>): number {
   const [member] = gone;
   const at = member === undefined ? -1 : items.indexOf(member);
   if (at >= 0) {
@@ -773,15 +777,20 @@ export function without<T>(items: T[], gone: ReadonlySet<T>): { rest: T[]; first
     while (from > 0 && gone.has(items[from - 1])) from--;
     let to = at + 1;
     while (to < items.length && gone.has(items[to])) to++;
-    if (to - from === gone.size)
-      return { rest: items.slice(0, from).concat(items.slice(to)), first: from };
+    if (to - from === gone.size) {
+      items.splice(from, to - from);
+      return from;
+    }
   }
   // Scattered, or not all of them among the items.
-  const rest = items.filter((item) => !gone.has(item));
-  return {
-    rest,
-    first: rest.length === items.length ? -1 : items.findIndex((item) => gone.has(item)),
-  };
+  let first = -1;
+  let kept = 0;
+  for (let i = 0; i < items.length; i++) {
+    if (!gone.has(items[i])) items[kept++] = items[i];
+    else if (first < 0) first = i;
+  }
+  items.length = kept;
+  return first;
 }
 
 type Owned = Node & Record<symbol, Segment | undefined>;

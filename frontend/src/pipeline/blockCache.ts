@@ -22,6 +22,10 @@ export interface StoredOutcome extends PlaceholderPlaces {
 
 interface Entry {
   used: number;
+  /** The latest render whose commit counted it. */
+  counted: number;
+  /** Its text and its outcomes, as the bound counts them; kept up to date as they change. */
+  size: number;
   labels?: LabelUse;
   definitions?: BlockDefinitions;
   outcomes: Map<string, StoredOutcome & { used: number }>;
@@ -38,12 +42,6 @@ export interface FootnoteSectionEntry {
 function outcomeSize({ outcome }: StoredOutcome, text: string): number {
   // A block with footnote definitions also keeps their syntax trees, counted as its text again.
   return outcome.html.length + (outcome.footnoteDefinitions.length > 0 ? text.length : 0);
-}
-
-function sizeOf(text: string, entry: Entry): number {
-  let size = text.length;
-  for (const stored of entry.outcomes.values()) size += outcomeSize(stored, text);
-  return size;
 }
 
 /** One document's blocks. */
@@ -67,7 +65,7 @@ export class DocumentBlocks {
   private entry(text: string): Entry {
     let entry = this.entries.get(text);
     if (entry === undefined) {
-      entry = { used: this.render, outcomes: new Map() };
+      entry = { used: this.render, counted: 0, size: text.length, outcomes: new Map() };
       this.entries.set(text, entry);
     }
     entry.used = this.render;
@@ -103,7 +101,11 @@ export class DocumentBlocks {
   }
 
   store(text: string, variant: string, stored: StoredOutcome): void {
-    this.entry(text).outcomes.set(variant, Object.assign(stored, { used: this.render }));
+    const entry = this.entry(text);
+    const before = entry.outcomes.get(variant);
+    if (before !== undefined) entry.size -= outcomeSize(before, text);
+    entry.outcomes.set(variant, Object.assign(stored, { used: this.render }));
+    entry.size += outcomeSize(stored, text);
   }
 
   /**
@@ -119,25 +121,27 @@ export class DocumentBlocks {
         continue;
       }
       for (const [variant, stored] of entry.outcomes) {
-        if (stored.used < render) entry.outcomes.delete(variant);
+        if (stored.used >= render) continue;
+        entry.outcomes.delete(variant);
+        entry.size -= outcomeSize(stored, text);
       }
     }
+    // Sizes kept, not summed here, and no set of the texts counted: this runs after every
+    // render, and over the thousands of blocks of a long document it took tens of milliseconds
+    // in the worker, whose code for it is seldom run and so never much optimised.
     let size = 0;
-    const counted = new Set<string>();
     for (const text of texts) {
       const entry = this.entries.get(text);
-      if (entry === undefined || counted.has(text)) continue;
-      counted.add(text);
-      const entrySize = sizeOf(text, entry);
-      if (size + entrySize > limit) this.entries.delete(text);
-      else size += entrySize;
+      if (entry === undefined || entry.counted === render) continue;
+      entry.counted = render;
+      if (size + entry.size > limit) this.entries.delete(text);
+      else size += entry.size;
     }
     // Blocks tried during the render that it did not end with (before cuts were joined).
     for (const [text, entry] of this.entries) {
-      if (counted.has(text)) continue;
-      const entrySize = sizeOf(text, entry);
-      if (size + entrySize > limit) this.entries.delete(text);
-      else size += entrySize;
+      if (entry.counted === render) continue;
+      if (size + entry.size > limit) this.entries.delete(text);
+      else size += entry.size;
     }
     this.size =
       size +

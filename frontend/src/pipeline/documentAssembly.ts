@@ -7,7 +7,6 @@ import { GivenIds } from './headingIdPlugin';
 import { fillPlaceholders, findPlaceholders, type Placeholder } from './placeholders';
 
 export interface AssembledBlock {
-  serial: number;
   html: string;
   hasContent: boolean;
   headings: BlockHeading[];
@@ -41,9 +40,10 @@ export class DocumentPass {
   readonly headings: Heading[] = [];
 
   /**
-   * Takes the next block of the document; `places` keeps where its placeholders are.
+   * Takes the next block of the document, processed as run `serial` (its placeholders name
+   * it); `places` keeps where they are.
    */
-  add(block: AssembledBlock, places: PlaceholderPlaces = {}): void {
+  add(serial: number, block: AssembledBlock, places: PlaceholderPlaces = {}): void {
     const headingIds = block.headings.map((heading) => {
       const id = this.given.unique(heading.slug || `heading-${this.headingCounter}`);
       this.headingCounter += 1;
@@ -67,11 +67,11 @@ export class DocumentPass {
     const own = { headingIds, numbers, suffixes };
     // A block text found twice in the document is one processed block: its own HTML takes each
     // time's values, the footnote section (which shows the first definition) the first time's.
-    if (!this.values.has(block.serial)) this.values.set(block.serial, own);
+    if (!this.values.has(serial)) this.values.set(serial, own);
     if (!block.hasContent) return;
     places.placeholders ??= findPlaceholders(block.html);
     // A last block made with the footnote section also holds other blocks' placeholders.
-    const of = (serial: number) => (serial === block.serial ? own : this.valuesOf(serial));
+    const of = (other: number) => (other === serial ? own : this.valuesOf(other));
     // Each part after the first takes the line break that joins it to the one before, so
     // every part is whole top-level nodes and the parts joined are the document's HTML.
     const lead = this.parts.length === 0 ? '' : '\n';

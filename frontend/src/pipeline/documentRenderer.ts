@@ -477,10 +477,9 @@ function assemble(
   const lastIndex = section.last === undefined ? outcomes.length : outcomes.length - 1;
   for (let index = 0; index < lastIndex; index++) {
     const stored = outcomes[index];
-    pass.add({ serial: stored.serial, ...stored.outcome }, stored);
+    pass.add(stored.serial, stored.outcome, stored);
   }
-  if (section.last !== undefined)
-    pass.add({ serial: section.last.serial, ...section.last.outcome });
+  if (section.last !== undefined) pass.add(section.last.serial, section.last.outcome);
   const parts = pass.htmlParts(section.html);
   // Joined only when asked for: the page takes the parts, and joining them is a copy of the
   // whole document's HTML.

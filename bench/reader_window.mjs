@@ -315,7 +315,9 @@ async function startWatch(tools, rect) {
       }
       return undefined;
     },
-    stop: () => child.stdin.end(),
+    stop: () => {
+      if (!child.stdin.writableEnded) child.stdin.end();
+    },
   };
 }
 
@@ -411,6 +413,9 @@ async function runReader(options, tools, doc, calibration) {
     const heading = await ask(app.execute(headingRect, HEADING));
     if (!calibration) return heading;
     if (heading) figures.firstText = await watch.firstText(heading.rect, launched, deadline);
+    // Its copies of the screen at every frame keep the display busy: the window's later frames
+    // (the change on disk, the keystroke) would wait behind them.
+    watch.stop();
     figures.pss = await ask(memory);
 
     deadline = deadlineIn(options.timeout);

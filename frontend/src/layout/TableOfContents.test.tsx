@@ -251,14 +251,17 @@ describe('the scroll-spy', () => {
     expect(highlighted()).toEqual(['Beta']);
   });
 
-  it('observes only the headings of the parts that changed', async () => {
+  it('observes only the headings that changed', async () => {
     const [alpha, beta, gamma] = THREE;
     await showDocument(THREE, [htmlOf([alpha]), `\n${htmlOf([beta, gamma])}`]);
     const observer = current();
-    const kept = observer.observed[0];
-    await showDocument(THREE, [htmlOf([alpha]), `\n${htmlOf([beta, gamma])}<p>more</p>`]);
-    expect(observer.observed[0]).toBe(kept);
-    expect(observer.observeCalls).toBe(3 + 2);
+    const [keptAlpha, keptBeta] = observer.observed;
+    // Gamma's heading is made anew; Beta's, in the same changed part, stays as it was.
+    const changed = htmlOf([beta, gamma]).replace('>Gamma<', '><em>Gamma</em><');
+    await showDocument(THREE, [htmlOf([alpha]), `\n${changed}<p>more</p>`]);
+    expect(observer.observed[0]).toBe(keptAlpha);
+    expect(observer.observed[1]).toBe(keptBeta);
+    expect(observer.observeCalls).toBe(3 + 1);
     await act(async () => observer.report({ alpha: true }));
     expect(highlighted()).toEqual(['Alpha']);
   });

@@ -82,6 +82,47 @@ describe('PartedContent', () => {
     expect(calls.at(-1)).toBe('done');
   });
 
+  // Parts of several blocks each, as the pipeline gives them; the heading part stays.
+  const block = (texts: string[]) => texts.map((text) => `<p>${text}</p>`).join('\n');
+  // Its paragraphs and the line breaks between them.
+  const nodesOf = (part: string) => part.split('<p>').length - 1 + part.split('\n').length - 1;
+  it.each([
+    ['a line changed', [block(['a', 'b', 'c'])], [block(['a', 'B', 'c'])], ['a', 'c']],
+    ['a line added', [block(['a', 'b'])], [block(['a', 'b', 'n'])], ['a', 'b']],
+    ['a line dropped', [block(['a', 'b', 'c'])], [block(['a', 'c'])], ['a', 'c']],
+    [
+      'the cut moved',
+      [block(['a', 'b', 'c'])],
+      [block(['a']), `\n${block(['B', 'c'])}`],
+      ['a', 'c'],
+    ],
+    ['two parts became one', [block(['a']), `\n${block(['b'])}`], [block(['a', 'B'])], ['a']],
+    ['every line changed', [block(['a', 'b'])], [block(['x', 'y'])], []],
+  ])('keeps the unchanged blocks of a changed part in place: %s', (_, before, after, keptTexts) => {
+    const heading = '\n<h2>h</h2>';
+    show([...before, heading]);
+    const old = new Map(paragraphNodes().map((node) => [node.textContent, node]));
+    const headingNode = root.querySelector('h2');
+    calls = [];
+    show([...after, heading]);
+    const kept = paragraphNodes().filter((node) => old.get(node.textContent!) === node);
+    expect(kept.map((node) => node.textContent)).toEqual(keptTexts);
+    expect(root.querySelector('h2')).toBe(headingNode);
+    // Every new part is prepared whole, kept copies and all.
+    expect(calls).toEqual([...after.map((part) => `prepare ${nodesOf(part)}`), 'done']);
+    // What is known of the parts still finds each of them: change the first and the last.
+    show([after[0].replace('<p>', '<p>first '), ...after.slice(1), heading]);
+    show([after[0].replace('<p>', '<p>first '), ...after.slice(1), '\n<h2>H</h2>']);
+  });
+
+  it('replaces a block that the page changed since it went in, though its part says the same', () => {
+    show([block(['a', 'b', 'c']), '\n<h2>h</h2>']);
+    const marked = paragraphNodes()[2];
+    marked.innerHTML = '<mark>c</mark>';
+    show([block(['a', 'B', 'c']), '\n<h2>h</h2>']);
+    expect(paragraphNodes()[2]).not.toBe(marked);
+  });
+
   it('does nothing, and tells nobody, for the parts already shown', () => {
     show(paragraphs(['a', 'b']));
     calls = [];

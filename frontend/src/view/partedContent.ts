@@ -41,6 +41,8 @@ interface ShownPart {
 }
 
 const sum = (parts: ShownPart[]) => parts.reduce((total, part) => total + part.nodes, 0);
+const characters = (parts: readonly string[]) =>
+  parts.reduce((total, part) => total + part.length, 0);
 
 export class PartedContent {
   /** The parts in the container, in order: those still to come are not among them. */
@@ -93,6 +95,10 @@ export class PartedContent {
     for (let back = 1; back <= suffix; back++)
       old[old.length - back].html = parts[parts.length - back];
     if (prefix === old.length && prefix === parts.length) return false;
+    if (prefix + suffix > 0 && characters(coming) <= SLICE_CHARACTERS) {
+      this.replaceInPlace(prefix, suffix, coming, hooks);
+      return true;
+    }
 
     const kept = old.slice(0, prefix);
     const after = old.slice(old.length - suffix);
@@ -170,6 +176,73 @@ export class PartedContent {
       step();
     }
     return true;
+  }
+
+  /**
+   * Puts `coming` in place of the shown parts from `prefix` to `suffix` before the end, in one
+   * go, keeping each top-level node at either end of that stretch that comes out exactly as it
+   * is (compared before the hooks see the new ones): an edited line then costs the page the
+   * style and layout of its own block, not of the whole part around it (a part holds up to a
+   * few KB of blocks; formulas and tables among them made the frame after a one-line change of
+   * a small document take 50–110 ms instead of 15–30). A node changed in the page since it went
+   * in (its search marks, a drawing, a hidden far block) differs from the new one and goes.
+   */
+  private replaceInPlace(
+    prefix: number,
+    suffix: number,
+    coming: readonly string[],
+    hooks: InsertionHooks,
+  ): void {
+    const old = this.shown;
+    const leaving: ChildNode[] = [];
+    let node = this.firstNodeOf(prefix);
+    for (let count = sum(old.slice(prefix, old.length - suffix)); count > 0 && node; count--) {
+      leaving.push(node);
+      node = node.nextSibling;
+    }
+    const inert = document.implementation.createHTMLDocument('');
+    const parsed = inert.createRange();
+    const fragments = coming.map((html) => {
+      inert.body.innerHTML = html;
+      parsed.selectNodeContents(inert.body);
+      return parsed.extractContents();
+    });
+    const counts = fragments.map((fragment) => fragment.childNodes.length);
+    const arriving = fragments.flatMap((fragment) => [...fragment.childNodes]);
+    const most = Math.min(leaving.length, arriving.length);
+    let same = 0;
+    while (same < most && leaving[same].isEqualNode(arriving[same])) same++;
+    let sameAfter = 0;
+    while (
+      sameAfter < most - same &&
+      leaving[leaving.length - 1 - sameAfter].isEqualNode(arriving[arriving.length - 1 - sameAfter])
+    )
+      sameAfter++;
+    fragments.forEach((fragment, index) => hooks.prepare(fragment, coming[index]));
+
+    // Each new part begins with a kept node in place of its copy, or with a new one.
+    let start = 0;
+    const parts = coming.map((html, index): ShownPart => {
+      const fromEnd = arriving.length - start;
+      const first =
+        counts[index] === 0
+          ? null
+          : start < same
+            ? leaving[start]
+            : fromEnd <= sameAfter
+              ? leaving[leaving.length - fromEnd]
+              : arriving[start];
+      start += counts[index];
+      return { html, nodes: counts[index], first };
+    });
+    const before = sameAfter > 0 ? leaving[leaving.length - sameAfter] : node;
+    for (const gone of leaving.slice(same, leaving.length - sameAfter)) gone.remove();
+    const added = inert.createDocumentFragment();
+    added.append(...arriving.slice(same, arriving.length - sameAfter));
+    this.root.insertBefore(added, before);
+    this.others.takeRecords(); // its own changes
+    this.shown = [...old.slice(0, prefix), ...parts, ...old.slice(old.length - suffix)];
+    hooks.inserted(true);
   }
 
   /** Whether parts are still to be put in. */

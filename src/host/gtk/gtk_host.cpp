@@ -9,6 +9,7 @@
 #include "host/gtk/context_menu.h"
 #include "host/gtk/file_dialog.h"
 #include "host/gtk/navigation_guard.h"
+#include "host/gtk/page_rendering.h"
 #include "host/handover_arguments.h"
 #include "platform/utf8.h"
 
@@ -65,6 +66,8 @@ Result<void> GtkHost::run() {
   const bool guarded = parts_->second_instance.has_value();
   auto flags = G_APPLICATION_HANDLES_COMMAND_LINE;
   if (!guarded) flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
+  // Before any thread of the toolkit or the engine reads the environment.
+  choose_page_rendering();
   // The toolkit would end the process itself (status 1) without a display.
   if (!gtk_init_check(nullptr, nullptr)) return failure("cannot open the display");
   application_ = gtk_application_new(identifier.c_str(), flags);

@@ -41,8 +41,25 @@ interface ShownPart {
 }
 
 const sum = (parts: ShownPart[]) => parts.reduce((total, part) => total + part.nodes, 0);
-const characters = (parts: readonly string[]) =>
+const lengthOf = (parts: readonly string[]) =>
   parts.reduce((total, part) => total + part.length, 0);
+
+/**
+ * Parses parts in a document of their own, where no image loads and no script could run, in the
+ * same mode as the container's own HTML would be.
+ */
+function inertParser(): { document: Document; parse(html: string): DocumentFragment } {
+  const inert = document.implementation.createHTMLDocument('');
+  const range = inert.createRange();
+  return {
+    document: inert,
+    parse(html) {
+      inert.body.innerHTML = html;
+      range.selectNodeContents(inert.body);
+      return range.extractContents();
+    },
+  };
+}
 
 export class PartedContent {
   /** The parts in the container, in order: those still to come are not among them. */
@@ -95,7 +112,7 @@ export class PartedContent {
     for (let back = 1; back <= suffix; back++)
       old[old.length - back].html = parts[parts.length - back];
     if (prefix === old.length && prefix === parts.length) return false;
-    if (prefix + suffix > 0 && characters(coming) <= SLICE_CHARACTERS) {
+    if (prefix + suffix > 0 && lengthOf(coming) <= SLICE_CHARACTERS) {
       this.replaceInPlace(prefix, suffix, coming, hooks);
       return true;
     }
@@ -110,19 +127,11 @@ export class PartedContent {
     } else {
       // Node by node: a range over the container's children costs the engine a walk of them
       // for every node it takes out.
-      let leaving = this.firstNodeOf(prefix);
-      for (let count = sum(old.slice(prefix, old.length - suffix)); count > 0; count--) {
-        const next: ChildNode | null = leaving?.nextSibling ?? null;
-        leaving?.remove();
-        leaving = next;
-      }
+      for (const node of this.nodesOf(prefix, old.length - suffix)) node.remove();
     }
     this.shown = [...kept, ...after];
     this.others.takeRecords(); // its own changes
-    // Parsed in a document of their own, where no image loads and no script could run, in the
-    // same mode as the container's own HTML would be.
-    const inert = document.implementation.createHTMLDocument('');
-    const parsed = inert.createRange();
+    const { document: inert, parse } = inertParser();
 
     let next = 0;
     let at = prefix;
@@ -150,9 +159,7 @@ export class PartedContent {
       // Always at least one part, however large, so that the insertion ends.
       do {
         const html = coming[next++];
-        inert.body.innerHTML = html;
-        parsed.selectNodeContents(inert.body);
-        const fragment = parsed.extractContents();
+        const fragment = parse(html);
         hooks.prepare(fragment, html);
         batched.push({ html, nodes: fragment.childNodes.length, first: fragment.firstChild });
         batch.append(fragment);
@@ -194,19 +201,11 @@ export class PartedContent {
     hooks: InsertionHooks,
   ): void {
     const old = this.shown;
-    const leaving: ChildNode[] = [];
-    let node = this.firstNodeOf(prefix);
-    for (let count = sum(old.slice(prefix, old.length - suffix)); count > 0 && node; count--) {
-      leaving.push(node);
-      node = node.nextSibling;
-    }
-    const inert = document.implementation.createHTMLDocument('');
-    const parsed = inert.createRange();
-    const fragments = coming.map((html) => {
-      inert.body.innerHTML = html;
-      parsed.selectNodeContents(inert.body);
-      return parsed.extractContents();
-    });
+    const leaving = this.nodesOf(prefix, old.length - suffix);
+    const end =
+      leaving.length > 0 ? leaving[leaving.length - 1].nextSibling : this.firstNodeOf(prefix);
+    const { document: inert, parse } = inertParser();
+    const fragments = coming.map(parse);
     const counts = fragments.map((fragment) => fragment.childNodes.length);
     const arriving = fragments.flatMap((fragment) => [...fragment.childNodes]);
     const most = Math.min(leaving.length, arriving.length);
@@ -220,29 +219,40 @@ export class PartedContent {
       sameAfter++;
     fragments.forEach((fragment, index) => hooks.prepare(fragment, coming[index]));
 
-    // Each new part begins with a kept node in place of its copy, or with a new one.
+    // The nodes the new parts end up with: the kept ones in place of their copies.
+    const changedUpTo = arriving.length - sameAfter;
+    const placed = arriving.map((fresh, index) =>
+      index < same
+        ? leaving[index]
+        : index >= changedUpTo
+          ? leaving[leaving.length - (arriving.length - index)]
+          : fresh,
+    );
     let start = 0;
     const parts = coming.map((html, index): ShownPart => {
-      const fromEnd = arriving.length - start;
-      const first =
-        counts[index] === 0
-          ? null
-          : start < same
-            ? leaving[start]
-            : fromEnd <= sameAfter
-              ? leaving[leaving.length - fromEnd]
-              : arriving[start];
+      const first = counts[index] === 0 ? null : placed[start];
       start += counts[index];
       return { html, nodes: counts[index], first };
     });
-    const before = sameAfter > 0 ? leaving[leaving.length - sameAfter] : node;
+    const before = sameAfter > 0 ? leaving[leaving.length - sameAfter] : end;
     for (const gone of leaving.slice(same, leaving.length - sameAfter)) gone.remove();
     const added = inert.createDocumentFragment();
-    added.append(...arriving.slice(same, arriving.length - sameAfter));
+    added.append(...arriving.slice(same, changedUpTo));
     this.root.insertBefore(added, before);
     this.others.takeRecords(); // its own changes
     this.shown = [...old.slice(0, prefix), ...parts, ...old.slice(old.length - suffix)];
     hooks.inserted(true);
+  }
+
+  /** The container's nodes of the shown parts from `from` up to `to`, in order. */
+  private nodesOf(from: number, to: number): ChildNode[] {
+    const nodes: ChildNode[] = [];
+    let node = this.firstNodeOf(from);
+    for (let count = sum(this.shown.slice(from, to)); count > 0 && node !== null; count--) {
+      nodes.push(node);
+      node = node.nextSibling;
+    }
+    return nodes;
   }
 
   /** Whether parts are still to be put in. */

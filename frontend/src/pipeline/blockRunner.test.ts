@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { processBlock, type BlockJob } from './blockProcessor';
 import { PoolRunner } from './blockRunner';
-import type { PipelineWorker } from './pipelineProtocol';
+import type { HelperReply, HelperRequest, PipelineWorker } from './pipelineProtocol';
 import { serveBlocks } from './pipelineService';
 
 const job = (text: string, serial: number): BlockJob => ({
@@ -51,7 +51,7 @@ function worker(port: MessagePort): PipelineWorker {
 }
 
 describe('the pool runner', () => {
-  it('leaves every block to its helper once the helper has answered', async () => {
+  it('leaves the blocks to its helper while the helper has room for them', async () => {
     const runner = new PoolRunner();
     const { port, served } = helper();
     runner.addHelper(port);
@@ -61,7 +61,9 @@ describe('the pool runner', () => {
       texts.map((text, index) => runner.process(job(text, index + 2), index)),
     );
     expect(outcomes).toEqual(texts.map((text, index) => processBlock(job(text, index + 2))));
-    expect(served).toEqual(['first\n', ...texts]);
+    // The helper had each next block before it answered; this thread took a few meanwhile.
+    expect(served[0]).toBe('first\n');
+    expect(served.length).toBeGreaterThanOrEqual(1 + texts.length / 2);
   });
 
   it('lets its helpers go only when none is busy, then processes blocks itself', async () => {
@@ -79,13 +81,51 @@ describe('the pool runner', () => {
     expect(served).toEqual(['first\n', 'busy\n']);
   });
 
-  it('processes blocks itself while no helper is free and none has answered', async () => {
-    const runner = new PoolRunner();
-    // A helper still loading: it takes a block but does not answer.
-    const silent = new MessageChannel();
-    channels.push(silent);
-    runner.addHelper(worker(silent.port1));
-    void runner.process(job('held\n', 1), 0);
-    expect(await runner.process(job('second\n', 2), 1)).toEqual(processBlock(job('second\n', 2)));
-  });
+  // A helper that answers only when told to; `requests` are the blocks it was sent.
+  function heldHelper() {
+    const channel = new MessageChannel();
+    channels.push(channel);
+    const requests: HelperRequest[] = [];
+    channel.port2.onmessage = (event) => requests.push(event.data as HelperRequest);
+    const answer = (request: HelperRequest) => {
+      if (request.type !== 'process') throw new Error('a block was expected');
+      channel.port2.postMessage({
+        type: 'processed',
+        task: request.task,
+        outcome: processBlock(request.job),
+      } satisfies HelperReply);
+    };
+    return { port: worker(channel.port1), requests, answer };
+  }
+
+  const until = async (done: () => boolean) => {
+    while (!done()) await new Promise((resolve) => setTimeout(resolve, 1));
+  };
+
+  it.each([
+    ['still loading (it has answered nothing)', false],
+    ['working (it has answered before)', true],
+  ])(
+    'sends a helper %s two blocks at once and processes the next itself',
+    async (_, answeredBefore) => {
+      const runner = new PoolRunner();
+      const { port, requests, answer } = heldHelper();
+      runner.addHelper(port);
+      if (answeredBefore) {
+        const first = runner.process(job('first\n', 1), 0);
+        await until(() => requests.length === 1);
+        answer(requests[0]);
+        await first;
+      }
+      const sent = requests.length;
+      void runner.process(job('held\n', 2), 0);
+      void runner.process(job('also held\n', 3), 1);
+      const own = runner.process(job('own\n', 4), 2);
+      expect(await own).toEqual(processBlock(job('own\n', 4)));
+      await until(() => requests.length === sent + 2);
+      expect(
+        requests.slice(sent).map((request) => (request.type === 'process' ? request.job.text : '')),
+      ).toEqual(['held\n', 'also held\n']);
+    },
+  );
 });

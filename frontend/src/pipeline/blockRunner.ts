@@ -1,10 +1,9 @@
-// Where blocks are processed: in this thread, one task each, and over helper workers when it
-// is given some (the coordinating worker's helpers, which then come first). One block per
-// worker at a time, the most urgent first: the lower its priority number (its place in the
-// document), the sooner. Blocks of a render given up are not started.
-// Once a helper has answered, this thread processes no more blocks itself: a block of its own
-// would hold back every helper's next block (and the replies) until it is done, which left
-// the helpers waiting for work about half of the time on a large document.
+// Where blocks are processed: in this thread, and over helper workers when it is given some
+// (the coordinating worker's helpers). The most urgent first: the lower its priority number
+// (its place in the document), the sooner. Blocks of a render given up are not started.
+// Each helper is sent its next block before it answers the one it has, so that it does not
+// wait for this thread between two blocks; this thread then takes a block of its own now and
+// then, one a task, as long as every helper has both of its blocks.
 import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
 import { blockDefinitions, processBlock } from './blockProcessor';
 import { laterTask } from './laterTask';
@@ -103,6 +102,12 @@ function runHere(work: Work): unknown {
   return work.type === 'process' ? processBlock(work.job) : blockDefinitions(work.text);
 }
 
+/**
+ * Blocks a helper holds at once: the one it processes and the next, sent ahead so that it goes
+ * on without waiting for this thread's answer.
+ */
+export const HELPER_DEPTH = 2;
+
 class HelperSlot {
   private next = 0;
   private readonly waiting = new Map<number, Pick<Task, 'resolve' | 'reject'>>();
@@ -133,6 +138,11 @@ class HelperSlot {
     };
   }
 
+  /** Blocks sent and not answered yet. */
+  get held(): number {
+    return this.waiting.size;
+  }
+
   close(): void {
     this.worker.onmessage = null;
     this.worker.onerror = null;
@@ -155,23 +165,20 @@ class HelperSlot {
 export class PoolRunner implements BlockRunner {
   private readonly waiting = new Waiting();
   private order = 0;
-  private readonly idleHelpers: HelperSlot[] = [];
-  private helpers = 0;
+  private readonly slots: HelperSlot[] = [];
   private ownSlotIdle = true;
   private readonly readiness: Readiness = { helperAnswered: false };
 
   addHelper(worker: PipelineWorker): void {
-    this.helpers += 1;
-    this.idleHelpers.push(new HelperSlot(worker, this.readiness, (slot) => this.drop(slot)));
+    this.slots.push(new HelperSlot(worker, this.readiness, (slot) => this.drop(slot)));
     this.pump();
   }
 
   private drop(slot: HelperSlot): void {
-    this.helpers -= 1;
-    const idle = this.idleHelpers.indexOf(slot);
-    if (idle >= 0) this.idleHelpers.splice(idle, 1);
+    const at = this.slots.indexOf(slot);
+    if (at >= 0) this.slots.splice(at, 1);
     slot.close();
-    if (this.helpers === 0) this.readiness.helperAnswered = false;
+    if (this.slots.length === 0) this.readiness.helperAnswered = false;
     this.pump();
   }
 
@@ -180,10 +187,9 @@ export class PoolRunner implements BlockRunner {
    * from then on. False, and nothing changes, otherwise.
    */
   releaseHelpers(): boolean {
-    if (this.helpers === 0 || this.idleHelpers.length < this.helpers || this.waiting.size > 0)
-      return false;
-    for (const slot of this.idleHelpers.splice(0)) slot.close();
-    this.helpers = 0;
+    const busy = this.slots.some((slot) => slot.held > 0);
+    if (this.slots.length === 0 || busy || this.waiting.size > 0) return false;
+    for (const slot of this.slots.splice(0)) slot.close();
     this.readiness.helperAnswered = false;
     return true;
   }
@@ -237,29 +243,37 @@ export class PoolRunner implements BlockRunner {
     return undefined;
   }
 
+  /** The helper with the fewest blocks, when it has room for one more. */
+  private freeSlot(): HelperSlot | undefined {
+    let best: HelperSlot | undefined;
+    for (const slot of this.slots) {
+      if (slot.held < HELPER_DEPTH && (best === undefined || slot.held < best.held)) best = slot;
+    }
+    return best;
+  }
+
   private pump(): void {
-    while (this.idleHelpers.length > 0 && this.waiting.size > 0) {
+    for (let slot = this.freeSlot(); slot !== undefined && this.waiting.size > 0; ) {
       const task = this.next();
       if (task === undefined) break;
-      const slot = this.idleHelpers.pop()!;
       slot
         .run(task.work)
         .then(task.resolve, task.reject)
-        .finally(() => {
-          if (!slot.failed) this.idleHelpers.push(slot);
-          this.pump();
-        });
+        .finally(() => this.pump());
+      slot = this.freeSlot();
     }
-    // This thread takes tasks only when no helper is free, and none is ready yet (they are
-    // still loading), and picks each when its turn comes, so that a task asked for meanwhile
-    // (a first screen's block) can still go first. A slice of them to a task: the timer
-    // between two tasks costs a few milliseconds. An awaited block ends the slice, so that
-    // what waits for it goes out before the next.
-    if (this.ownSlotIdle && this.waiting.size > 0 && !this.readiness.helperAnswered) {
+    // This thread takes tasks only when every helper is full, and picks each when its turn
+    // comes, so that a task asked for meanwhile (a first screen's block) can still go first.
+    // Before any helper has answered (they are still loading, or there are none) it takes a
+    // slice of them to a task (the timer between two tasks costs a few milliseconds), after
+    // that one: a longer stretch would keep the helpers' answers, and so their next blocks,
+    // waiting. An awaited block ends the slice, so that what waits for it goes out first.
+    if (this.ownSlotIdle && this.waiting.size > 0) {
       this.ownSlotIdle = false;
       void laterTask(() => {
         const started = performance.now();
         do {
+          if (this.readiness.helperAnswered && this.freeSlot() !== undefined) return;
           const task = this.next();
           if (task === undefined) return;
           try {
@@ -267,12 +281,8 @@ export class PoolRunner implements BlockRunner {
           } catch (error) {
             task.reject(error);
           }
-          if (task.awaited) return;
-        } while (
-          performance.now() - started < OWN_SLICE_MS &&
-          this.waiting.size > 0 &&
-          !this.readiness.helperAnswered
-        );
+          if (task.awaited || this.readiness.helperAnswered) return;
+        } while (performance.now() - started < OWN_SLICE_MS && this.waiting.size > 0);
       }).finally(() => {
         this.ownSlotIdle = true;
         this.pump();

@@ -73,7 +73,8 @@ export interface RenderStats {
 const FIRST_SCREEN = 4096;
 /**
  * How often a longer leading part is shown while the rest is processed: the page puts it in
- * meanwhile, instead of all of a long document at the end.
+ * meanwhile, instead of all of a long document at the end. Each crosses as the blocks done
+ * since the last one (pipelineService.ts).
  */
 export const LEADING_EVERY_MS = 1000;
 /** Each attempt joins blocks or settles the raw-HTML question; this many means something is off. */
@@ -416,9 +417,8 @@ function final(leading: StoredOutcome[], reparse: boolean): boolean {
 
 /**
  * Shows the finished leading blocks every while, beyond the `shown` first ones, until the
- * returned stop is called: each time they are twice as much as last time, since the page then
- * goes over all of its content once more. The whole result is never sent this way: it follows
- * at once.
+ * returned stop is called, whenever more of them are done. The whole result is never sent
+ * this way: it follows at once.
  */
 function followLeading(
   pending: Promise<StoredOutcome>[],
@@ -436,25 +436,14 @@ function followLeading(
       ),
   );
   let count = shown;
-  let sent: number | undefined;
   let ready = shown;
-  let readyCharacters = 0;
   const timer = setInterval(() => {
     if (signal?.aborted) return;
-    if (sent === undefined) {
-      // The first screen's blocks are all in by now.
-      sent = 0;
-      for (let index = 0; index < shown; index++) sent += done[index].outcome.html.length;
-      readyCharacters = sent;
-    }
-    while (ready < pending.length && done[ready] !== undefined) {
-      readyCharacters += done[ready++].outcome.html.length;
-    }
-    if (ready === pending.length || readyCharacters < 2 * sent || ready === count) return;
+    while (ready < pending.length && done[ready] !== undefined) ready++;
+    if (ready === pending.length || ready === count) return;
     const leading = done.slice(0, ready);
     if (!final(leading, reparse)) return;
     count = ready;
-    sent = readyCharacters;
     options.onLeadingPart?.(assemble(leading, { html: '' }));
   }, LEADING_EVERY_MS);
   return () => clearInterval(timer);

@@ -55,15 +55,17 @@ export interface ChangedParts {
   parts: string[];
 }
 
+/**
+ * A document as it crosses to the page: the whole parts and headings the first time, then
+ * only the parts that differ from the last ones sent for it (a leading part or a whole
+ * result), and the headings only when they differ.
+ */
+export type DocumentUpdate =
+  { parts: string[]; headings: Heading[] } | { changed: ChangedParts; headings?: Heading[] };
+
 export type PipelineReply =
-  | ({ type: 'leadingPart'; id: number } & RenderedParts)
-  /**
-   * The whole parts and headings the first time, then only the parts that differ from the last
-   * ones sent, and the headings only when they differ.
-   */
-  | ({ type: 'rendered'; id: number } & (
-      { parts: string[]; headings: Heading[] } | { changed: ChangedParts; headings?: Heading[] }
-    ))
+  | ({ type: 'leadingPart'; id: number } & DocumentUpdate)
+  | ({ type: 'rendered'; id: number } & DocumentUpdate)
   | { type: 'dropped'; id: number }
   /** The failure as the page shows and logs it: its name and message, and its stack. */
   | { type: 'failed'; id: number; name: string; message: string; stack: string };

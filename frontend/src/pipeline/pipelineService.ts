@@ -8,6 +8,7 @@ import {
   failureOf,
   messageOf,
   sameHeadings,
+  type DocumentUpdate,
   type HelperReply,
   type HelperRequest,
   type MessageEndpoint,
@@ -57,23 +58,18 @@ export function serveRenders(
 ): void {
   const runner = new PoolRunner();
   const renderer = new DocumentRenderer(runner);
-  // The parts and headings last sent for each document, which the page holds too. A save of a
-  // long document mostly leaves its thousands of headings as they were: then they stay home,
-  // and the page keeps its list, which its heading sidebar then need not render again.
+  // The parts and headings last sent for each document, which the page holds too: a leading
+  // part of a long document then crosses as the blocks done since the last one, and a save
+  // as the part or two it changed. Its thousands of headings mostly stay as they were: then
+  // they stay home, and the page keeps its list, which its heading sidebar then need not
+  // render again.
   const sent = new Map<string, RenderedParts>();
-  const rendered = (id: number, documentKey: string, { parts, headings }: RenderedParts) => {
+  const update = (documentKey: string, { parts, headings }: RenderedParts): DocumentUpdate => {
     const before = sent.get(documentKey);
     sent.set(documentKey, { parts, headings });
-    if (before === undefined) {
-      reply({ type: 'rendered', id, parts, headings });
-      return;
-    }
+    if (before === undefined) return { parts, headings };
     const changed = changedParts(before.parts, parts);
-    reply(
-      sameHeadings(before.headings, headings)
-        ? { type: 'rendered', id, changed }
-        : { type: 'rendered', id, changed, headings },
-    );
+    return sameHeadings(before.headings, headings) ? { changed } : { changed, headings };
   };
   let running: { aborted: boolean } | undefined;
   let helpersStarted = false;
@@ -116,7 +112,7 @@ export function serveRenders(
         signal,
         // The parts alone cross to the page: the joined HTML would be a second copy.
         onLeadingPart: request.leading
-          ? ({ parts, headings }) => reply({ type: 'leadingPart', id, parts, headings })
+          ? (part) => reply({ type: 'leadingPart', id, ...update(documentKey, part) })
           : undefined,
         // Once the first screen is done: until then their loading would slow it down. A large
         // document re-read after a save has a block or two to do: the cache has the rest.
@@ -126,7 +122,9 @@ export function serveRenders(
       })
       .then(
         (result) =>
-          signal.aborted ? reply({ type: 'dropped', id }) : rendered(id, documentKey, result),
+          signal.aborted
+            ? reply({ type: 'dropped', id })
+            : reply({ type: 'rendered', id, ...update(documentKey, result) }),
         (error: unknown) =>
           reply(
             error instanceof Superseded

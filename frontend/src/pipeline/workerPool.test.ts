@@ -253,16 +253,30 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     expect(crossed).toEqual(['whole', 'whole', '1', '0', '1 and headings', 'whole']);
   });
 
-  it('shows the first screen before the whole document', async () => {
+  it('shows the first screen before the whole document, which then crosses as the rest', async () => {
     const text = documents[0].text.repeat(3);
-    const seen: string[] = [];
-    const result = await pool(2).render(text, {
-      onLeadingPart: (part) => seen.push(part.parts.join('')),
+    const replies: PipelineReply[] = [];
+    const workers = createPipelinePool({
+      size: 2,
+      createWorker: () => observed(inThreadWorker({ started: 0, ended: 0 }), replies),
+    });
+    pools.push(workers);
+    const seen: string[][] = [];
+    const result = await workers.render(text, {
+      documentKey: 'doc',
+      onLeadingPart: (part) => seen.push(part.parts),
     });
     expect(seen).toHaveLength(1);
+    expect(joined(result)).toEqual(await wholeText(text));
     const html = result!.parts.join('');
-    expect(html.startsWith(seen[0])).toBe(true);
-    expect(seen[0].length).toBeLessThan(html.length);
+    expect(html.startsWith(seen[0].join(''))).toBe(true);
+    expect(seen[0].join('').length).toBeLessThan(html.length);
+    // The whole result brings only what the leading part lacked.
+    const rendered = replies.find((reply) => reply.type === 'rendered')!;
+    expect('changed' in rendered && rendered.changed.leading).toBe(seen[0].length);
+    expect('changed' in rendered && rendered.changed.parts).toEqual(
+      result!.parts.slice(seen[0].length),
+    );
   });
 
   it('drops a render that a later one makes moot', async () => {

@@ -3,6 +3,7 @@
 // again together from the ones it has. It does no Markdown work itself.
 import {
   withChanges,
+  type DocumentUpdate,
   type PipelineReply,
   type PipelineRequest,
   type PipelineWorker,
@@ -47,13 +48,13 @@ export interface PipelinePoolOptions {
 export const HELPERS_IDLE_MS = 5000;
 
 /**
- * At most this many workers. More gain nothing: in the window's engine, workers that each
- * process a document of their own get through about three times what one does once there are
- * four of them, and no more with six or eight; on the 1 MB benchmark document five and six
- * workers were no faster than four, and each holds its own engine heap with the whole
- * pipeline compiled.
+ * At most this many workers: the coordinator, which processes blocks too, and two helpers. In
+ * the window (before the coordinator took blocks of its own), a third helper finished the 1 MB
+ * benchmark document about 0.5 s sooner but held some 75 MB more while it ran: each worker is
+ * an engine heap with the whole pipeline compiled, and compiles it itself, on the three
+ * compiler threads that all workers and the page share.
  */
-export const MAX_PIPELINE_WORKERS = 4;
+export const MAX_PIPELINE_WORKERS = 3;
 
 /** One worker per core but one (left to the page), at least one, at most the cap. */
 export function pipelinePoolSize(cores: number | undefined): number {
@@ -96,31 +97,40 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   // from.
   const held = new Map<string, RenderedParts>();
   let next = 0;
+  // The document as the update makes it of the last one it had; undefined when there was none
+  // to make it of.
+  const updated = (documentKey: string, update: DocumentUpdate): RenderedParts | undefined => {
+    let result: RenderedParts;
+    if (!('changed' in update)) result = { parts: update.parts, headings: update.headings };
+    else {
+      const before = held.get(documentKey);
+      if (before === undefined) return undefined;
+      result = {
+        parts: withChanges(before.parts, update.changed),
+        headings: update.headings ?? before.headings,
+      };
+    }
+    held.set(documentKey, result);
+    return result;
+  };
   coordinator.onmessage = (event) => {
     const reply = event.data as PipelineReply;
     const request = waiting.get(reply.id);
     if (request === undefined) return;
-    if (reply.type === 'leadingPart') {
-      request.onLeadingPart?.({ parts: reply.parts, headings: reply.headings });
+    if (reply.type === 'leadingPart' || reply.type === 'rendered') {
+      const result = updated(request.documentKey, reply);
+      if (result === undefined) {
+        waiting.delete(reply.id);
+        request.reject(new Error('the Markdown pipeline sent changes to a result it never sent'));
+      } else if (reply.type === 'leadingPart') request.onLeadingPart?.(result);
+      else {
+        waiting.delete(reply.id);
+        request.resolve(result);
+      }
       return;
     }
     waiting.delete(reply.id);
-    if (reply.type === 'rendered') {
-      const before = held.get(request.documentKey);
-      let result: RenderedParts;
-      if (!('changed' in reply)) result = { parts: reply.parts, headings: reply.headings };
-      else if (before !== undefined) {
-        result = {
-          parts: withChanges(before.parts, reply.changed),
-          headings: reply.headings ?? before.headings,
-        };
-      } else {
-        request.reject(new Error('the Markdown pipeline sent changes to a result it never sent'));
-        return;
-      }
-      held.set(request.documentKey, result);
-      request.resolve(result);
-    } else if (reply.type === 'dropped') request.resolve(null);
+    if (reply.type === 'dropped') request.resolve(null);
     else request.reject(failure(reply));
   };
   coordinator.onerror = () => {

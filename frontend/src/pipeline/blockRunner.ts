@@ -253,7 +253,7 @@ export class PoolRunner implements BlockRunner {
   }
 
   private pump(): void {
-    for (let slot = this.freeSlot(); slot !== undefined && this.waiting.size > 0; ) {
+    for (let slot = this.freeSlot(); slot !== undefined && this.waiting.size > 0;) {
       const task = this.next();
       if (task === undefined) break;
       slot

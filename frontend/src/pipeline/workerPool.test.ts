@@ -4,6 +4,7 @@ import {
   changedParts,
   withChanges,
   type PipelineReply,
+  type PipelineRequest,
   type RenderedParts,
 } from './pipelineProtocol';
 import { stressDocuments } from './markdownCorpus';
@@ -278,6 +279,50 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
       result!.parts.slice(seen[0].length),
     );
   });
+
+  it.each([
+    ['kept, builds the whole on the leading part', false, ['<p>a</p>', '\n<p>b</p>']],
+    ['let go after its first screen (its tab closed), is moot', true, null],
+  ])(
+    'a document whose rest crosses as changes to its leading part: %s',
+    async (_, forget, parts) => {
+      // A coordinator that answers as scripted: the leading part whole, then the rest as
+      // changes to it, sent before it could hear of a forget.
+      let page: ((event: MessageEvent) => void) | null = null;
+      const scripted: PipelineWorker = {
+        postMessage: (message) => {
+          const request = message as PipelineRequest;
+          if (request.type !== 'render') return;
+          const send = (reply: PipelineReply) => page?.({ data: reply } as MessageEvent);
+          send({ type: 'leadingPart', id: request.id, parts: ['<p>a</p>'], headings: [] });
+          queueMicrotask(() =>
+            send({
+              type: 'rendered',
+              id: request.id,
+              changed: { leading: 1, trailing: 0, parts: ['\n<p>b</p>'] },
+            }),
+          );
+        },
+        get onmessage() {
+          return page;
+        },
+        set onmessage(handler) {
+          page = handler;
+        },
+        onerror: null,
+        terminate: () => {},
+      };
+      const workers = createPipelinePool({ size: 1, createWorker: () => scripted });
+      pools.push(workers);
+      const result = await workers.render('a\n\nb', {
+        documentKey: 'doc',
+        onLeadingPart: () => {
+          if (forget) workers.forget('doc');
+        },
+      });
+      expect(result === null ? null : result.parts).toEqual(parts);
+    },
+  );
 
   it('drops a render that a later one makes moot', async () => {
     const workers = pool(2);

@@ -22,7 +22,8 @@ export interface RenderRequestOptions {
 export interface PipelinePool {
   /**
    * Renders the text in the workers. Resolves with null when a later render made this one
-   * moot before it was done; rejects when processing failed.
+   * moot before it was done, or its document was let go meanwhile; rejects when processing
+   * failed.
    */
   render(text: string, options?: RenderRequestOptions): Promise<RenderedParts | null>;
   /** Lets the workers drop what they keep for the document. */
@@ -82,6 +83,11 @@ interface Waiting {
   resolve(result: RenderedParts | null): void;
   reject(error: Error): void;
   onLeadingPart?: (part: RenderedParts) => void;
+  /**
+   * The page let the document go while this render ran: what the coordinator sent before it
+   * heard of that may be changes to parts the page no longer holds, and nobody wants them.
+   */
+  forgotten?: boolean;
 }
 
 export function createPipelinePool(options: PipelinePoolOptions = {}): PipelinePool {
@@ -117,6 +123,13 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     const reply = event.data as PipelineReply;
     const request = waiting.get(reply.id);
     if (request === undefined) return;
+    if (request.forgotten) {
+      if (reply.type === 'leadingPart') return;
+      waiting.delete(reply.id);
+      if (reply.type === 'failed') request.reject(failure(reply));
+      else request.resolve(null);
+      return;
+    }
     if (reply.type === 'leadingPart' || reply.type === 'rendered') {
       const result = updated(request.documentKey, reply);
       if (result === undefined) {
@@ -150,6 +163,9 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     },
     forget(documentKey) {
       held.delete(documentKey);
+      for (const request of waiting.values()) {
+        if (request.documentKey === documentKey) request.forgotten = true;
+      }
       post({ type: 'forget', documentKey });
     },
     dispose() {

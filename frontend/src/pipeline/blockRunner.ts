@@ -111,7 +111,6 @@ export const HELPER_DEPTH = 2;
 class HelperSlot {
   private next = 0;
   private readonly waiting = new Map<number, Pick<Task, 'resolve' | 'reject'>>();
-  failed = false;
 
   constructor(
     private readonly worker: PipelineWorker,
@@ -131,7 +130,6 @@ class HelperSlot {
     // then runs on the coordinator) and it takes no more work.
     worker.onerror = (event) => {
       event.preventDefault?.();
-      this.failed = true;
       for (const task of this.waiting.values()) task.reject(new Error('a pipeline helper failed'));
       this.waiting.clear();
       onFailure(this);

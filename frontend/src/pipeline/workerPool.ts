@@ -123,28 +123,19 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
     const reply = event.data as PipelineReply;
     const request = waiting.get(reply.id);
     if (request === undefined) return;
-    if (request.forgotten) {
-      if (reply.type === 'leadingPart') return;
-      waiting.delete(reply.id);
-      if (reply.type === 'failed') request.reject(failure(reply));
-      else request.resolve(null);
-      return;
-    }
-    if (reply.type === 'leadingPart' || reply.type === 'rendered') {
+    // Only the whole result, a drop or a failure ends the render.
+    if (reply.type !== 'leadingPart') waiting.delete(reply.id);
+    if (reply.type === 'failed') request.reject(failure(reply));
+    else if (reply.type === 'dropped' || request.forgotten) {
+      if (reply.type !== 'leadingPart') request.resolve(null);
+    } else {
       const result = updated(request.documentKey, reply);
       if (result === undefined) {
         waiting.delete(reply.id);
         request.reject(new Error('the Markdown pipeline sent changes to a result it never sent'));
       } else if (reply.type === 'leadingPart') request.onLeadingPart?.(result);
-      else {
-        waiting.delete(reply.id);
-        request.resolve(result);
-      }
-      return;
+      else request.resolve(result);
     }
-    waiting.delete(reply.id);
-    if (reply.type === 'dropped') request.resolve(null);
-    else request.reject(failure(reply));
   };
   coordinator.onerror = () => {
     for (const request of waiting.values()) {

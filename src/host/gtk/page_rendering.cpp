@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <span>
 #include <system_error>
 
 namespace quillmere::host::gtk {
@@ -12,6 +13,8 @@ bool draw_on_cpu(const std::vector<std::string>& device_entries) {
                       [](const std::string& name) { return name.starts_with("renderD"); });
 }
 
+namespace {
+
 void set_engine_switches(std::span<const EngineSwitch> switches) {
   for (const EngineSwitch& engine_switch : switches) {
     if (g_getenv(engine_switch.variable) != nullptr) continue;
@@ -19,6 +22,8 @@ void set_engine_switches(std::span<const EngineSwitch> switches) {
     g_setenv(engine_switch.variable, engine_switch.value, FALSE);
   }
 }
+
+}  // namespace
 
 void choose_page_rendering(const std::filesystem::path& devices) {
   std::vector<std::string> entries;

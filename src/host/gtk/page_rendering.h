@@ -9,7 +9,6 @@
 //   thread per core busy at every frame (1–2.5 cores while a long document
 //   goes in), taken from the pipeline's workers and the script compilers.
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -36,12 +35,10 @@ inline constexpr EngineSwitch kSoftwareOnly[] = {kCpuRendering, kNoCompositing};
 // of them is a render node, the device a GPU draws through.
 bool draw_on_cpu(const std::vector<std::string>& device_entries);
 
-// Sets each switch, but any the user set already, or whose opposite the user
-// set (the user's own choice stands).
-void set_engine_switches(std::span<const EngineSwitch> switches);
-
 // Main thread, before the toolkit starts any thread: sets the software-only
-// switches when this machine has no render node. `devices` is where to look.
+// switches when this machine has no render node, but any the user set, or
+// whose opposite the user set (the user's own choice stands). `devices` is
+// where to look.
 void choose_page_rendering(const std::filesystem::path& devices = "/dev/dri");
 
 }  // namespace quillmere::host::gtk

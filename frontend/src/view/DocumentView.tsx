@@ -104,7 +104,8 @@ export default function DocumentView() {
         announced = true;
         // A link such as "other.md#part" asked for a place in this document: shown as soon
         // as its target is in, and again if the page was too short for it then.
-        const complete = done && !leadingPartOnly && content.childElementCount > 0;
+        // Not childElementCount: the engine counts a long document's blocks one by one for it.
+        const complete = done && !leadingPartOnly && content.firstElementChild !== null;
         if (showPendingFragment(path, complete)) cancelRestore();
         if (!done) return;
         drawnThemeRef.current = themeRef.current;

@@ -592,6 +592,13 @@ export class SearchHighlights {
   /** Starts the walk over every segment at the current match's. */
   private startWalk(): void {
     this.restartWalk = false;
+    if (this.state.query === '' && this.marked.size === 0) {
+      // Nothing is to show and nothing to take away: after each change of a long document the
+      // walk went over its quarter million segments in slices that held back the next frame.
+      this.low = -1;
+      this.high = this.segments.length;
+      return;
+    }
     const holder = this.holderOf(this.state.currentMatch);
     const at = holder === null ? 0 : Math.max(0, this.segments.indexOf(holder));
     this.low = at - 1;

@@ -54,7 +54,13 @@ interface Segment {
   readonly text: string;
   /** The nodes standing in the original's place while it holds marks. */
   pieces: Node[] | null;
-  marks: HTMLElement[];
+  marks: readonly HTMLElement[];
+  /** `UNMATCHED` until a search first matches it: a long document has a segment for each of
+   *  its hundreds of thousands of text nodes, and few of them ever match. */
+  match: Match;
+}
+
+interface Match {
   /** What the page shows: the offsets marked, their length, the number of the first mark and
    *  the index of the one styled as current (or -1); `shownSearch` is the search whose matches
    *  they are, if they are all of them. */
@@ -216,7 +222,11 @@ export class SearchHighlights {
       // A mark numbered n by an older state would be found before the current one.
       const stale: Segment[] = [];
       for (const segment of this.marked) {
-        if (segment !== target && segment.first <= n && n < segment.first + segment.marks.length)
+        if (
+          segment !== target &&
+          segment.match.first <= n &&
+          n < segment.match.first + segment.marks.length
+        )
           stale.push(segment);
       }
       for (const segment of stale) this.bring(segment);
@@ -515,7 +525,7 @@ export class SearchHighlights {
         this.matched.push(segment);
       }
       starts.push(at - offsets[k]);
-      (segment as Segment).wantCount++;
+      (segment as Segment).match.wantCount++;
     }
   }
 
@@ -534,9 +544,10 @@ export class SearchHighlights {
   }
 
   private wants(segment: Segment, at: number, count: number): void {
-    segment.wantAt = at;
-    segment.wantCount = count;
-    segment.search = this.searchId;
+    if (segment.match === UNMATCHED) segment.match = { ...UNMATCHED };
+    segment.match.wantAt = at;
+    segment.match.wantCount = count;
+    segment.match.search = this.searchId;
   }
 
   /** Joins the texts of the segments not joined yet, until the deadline. */
@@ -569,13 +580,13 @@ export class SearchHighlights {
       this.renumberFrom = Infinity;
       return;
     }
-    let n = from === 0 ? 1 : matched[from - 1].wantFirst + matched[from - 1].wantCount;
+    let n = from === 0 ? 1 : matched[from - 1].match.wantFirst + matched[from - 1].match.wantCount;
     for (let i = from; i < matched.length; i++) {
       const segment = matched[i];
       // Marks already shown with other numbers may lie where the walk has been.
-      if (segment.wantFirst !== n && segment.marks.length > 0) this.restartWalk = true;
-      segment.wantFirst = n;
-      n += segment.wantCount;
+      if (segment.match.wantFirst !== n && segment.marks.length > 0) this.restartWalk = true;
+      segment.match.wantFirst = n;
+      n += segment.match.wantCount;
     }
     this.count = n - 1;
     this.renumberFrom = Infinity;
@@ -584,9 +595,12 @@ export class SearchHighlights {
   /** The matched segment holding match `n`, if any. */
   private holderOf(n: number): Segment | null {
     const matched = this.matched;
-    const at = lowerBound(matched, (segment) => segment.wantFirst + segment.wantCount <= n);
+    const at = lowerBound(
+      matched,
+      (segment) => segment.match.wantFirst + segment.match.wantCount <= n,
+    );
     const segment = matched[at];
-    return segment !== undefined && segment.wantFirst <= n ? segment : null;
+    return segment !== undefined && segment.match.wantFirst <= n ? segment : null;
   }
 
   /** Starts the walk over every segment at the current match's. */
@@ -624,25 +638,26 @@ export class SearchHighlights {
   private bring(segment: Segment): boolean {
     if (segment.original === null) return false;
     const search = this.searchId;
-    if (segment.search !== search) {
+    const match = segment.match;
+    if (match.search !== search) {
       if (segment.marks.length === 0) return false;
       this.unmark(segment);
       return true;
     }
     const length = this.state.query.length;
-    const first = segment.wantFirst;
+    const first = match.wantFirst;
     let changed = false;
-    if (segment.shownSearch !== search || segment.length !== length || segment.first !== first) {
-      const { wantAt, wantCount } = segment;
-      if (segment.length !== length || !sameStarts(segment.shown, this.starts, wantAt, wantCount)) {
-        segment.shown = this.starts.copy(wantAt, wantCount);
+    if (match.shownSearch !== search || match.length !== length || match.first !== first) {
+      const { wantAt, wantCount } = match;
+      if (match.length !== length || !sameStarts(match.shown, this.starts, wantAt, wantCount)) {
+        match.shown = this.starts.copy(wantAt, wantCount);
         this.rebuild(segment, length, first);
-      } else if (segment.first !== first) {
+      } else if (match.first !== first) {
         renumber(segment, first);
       }
-      segment.shownSearch = search;
-      segment.length = length;
-      segment.first = first;
+      match.shownSearch = search;
+      match.length = length;
+      match.first = first;
       changed = true;
     }
     return this.restyle(segment) || changed;
@@ -661,7 +676,7 @@ export class SearchHighlights {
       fragment.appendChild(node);
     };
     let copied = 0;
-    segment.shown.forEach((start, i) => {
+    segment.match.shown.forEach((start, i) => {
       if (start > copied) add(document.createTextNode(text.slice(copied, start)));
       const mark = this.otherTemplate.cloneNode(false) as HTMLElement;
       mark.setAttribute('data-search', String(first + i));
@@ -678,7 +693,7 @@ export class SearchHighlights {
     for (const mark of marks) this.owner.set(mark.firstChild as Text, segment);
     segment.pieces = pieces;
     segment.marks = marks;
-    segment.current = -1;
+    segment.match.current = -1;
     if (this.styled === segment) this.styled = null;
     this.marked.add(segment);
   }
@@ -687,12 +702,13 @@ export class SearchHighlights {
   private unmark(segment: Segment): void {
     if (segment.pieces !== null) this.replacePieces(segment, segment.original as Text);
     segment.pieces = null;
-    segment.marks = [];
-    segment.shown = NO_MATCHES;
-    segment.shownSearch = -1;
-    segment.current = -1;
+    segment.marks = NO_MARKS;
     if (this.styled === segment) this.styled = null;
     this.marked.delete(segment);
+    if (segment.match === UNMATCHED) return;
+    segment.match.shown = NO_MATCHES;
+    segment.match.shownSearch = -1;
+    segment.match.current = -1;
   }
 
   private replacePieces(segment: Segment, replacement: Node): void {
@@ -708,20 +724,21 @@ export class SearchHighlights {
 
   /** Styles the segment's current mark, if it holds the current match; one mark at a time. */
   private restyle(segment: Segment): boolean {
-    const index = this.state.currentMatch - segment.first;
+    const index = this.state.currentMatch - segment.match.first;
     const current = index >= 0 && index < segment.marks.length ? index : -1;
-    if (current === segment.current) return false;
-    if (segment.current >= 0) segment.marks[segment.current].setAttribute('style', OTHER_STYLE);
+    if (current === segment.match.current) return false;
+    if (segment.match.current >= 0)
+      segment.marks[segment.match.current].setAttribute('style', OTHER_STYLE);
     if (current >= 0) {
       const styled = this.styled;
-      if (styled !== null && styled !== segment && styled.current >= 0) {
-        styled.marks[styled.current].setAttribute('style', OTHER_STYLE);
-        styled.current = -1;
+      if (styled !== null && styled !== segment && styled.match.current >= 0) {
+        styled.marks[styled.match.current].setAttribute('style', OTHER_STYLE);
+        styled.match.current = -1;
       }
       segment.marks[current].setAttribute('style', CURRENT_STYLE);
       this.styled = segment;
     }
-    segment.current = current;
+    segment.match.current = current;
     return true;
   }
 }
@@ -830,23 +847,23 @@ class Owners {
   }
 }
 
+const NO_MARKS: readonly HTMLElement[] = Object.freeze([]);
+
+/** What a segment that no search has matched shows and wants: shared, and never written. */
+const UNMATCHED: Match = Object.freeze({
+  shown: NO_MATCHES,
+  length: 0,
+  first: 0,
+  current: -1,
+  shownSearch: -1,
+  wantAt: 0,
+  wantCount: 0,
+  wantFirst: 0,
+  search: -1,
+});
+
 function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {
-  return {
-    original,
-    drawing,
-    text,
-    pieces: null,
-    marks: [],
-    shown: NO_MATCHES,
-    length: 0,
-    first: 0,
-    current: -1,
-    shownSearch: -1,
-    wantAt: 0,
-    wantCount: 0,
-    wantFirst: 0,
-    search: -1,
-  };
+  return { original, drawing, text, pieces: null, marks: NO_MARKS, match: UNMATCHED };
 }
 
 function markTemplate(document: Document, style: string): HTMLElement {
@@ -863,7 +880,7 @@ function renumber(segment: Segment, first: number): void {
 
 function countOf(matched: Segment[]): number {
   const last = matched[matched.length - 1];
-  return last === undefined ? 0 : last.wantFirst + last.wantCount - 1;
+  return last === undefined ? 0 : last.match.wantFirst + last.match.wantCount - 1;
 }
 
 /** The first index whose entry `before` is false for; `before` holds for a prefix. */

@@ -724,11 +724,11 @@ export class SearchHighlights {
 
   /** Styles the segment's current mark, if it holds the current match; one mark at a time. */
   private restyle(segment: Segment): boolean {
-    const index = this.state.currentMatch - segment.match.first;
+    const match = segment.match;
+    const index = this.state.currentMatch - match.first;
     const current = index >= 0 && index < segment.marks.length ? index : -1;
-    if (current === segment.match.current) return false;
-    if (segment.match.current >= 0)
-      segment.marks[segment.match.current].setAttribute('style', OTHER_STYLE);
+    if (current === match.current) return false;
+    if (match.current >= 0) segment.marks[match.current].setAttribute('style', OTHER_STYLE);
     if (current >= 0) {
       const styled = this.styled;
       if (styled !== null && styled !== segment && styled.match.current >= 0) {
@@ -738,7 +738,7 @@ export class SearchHighlights {
       segment.marks[current].setAttribute('style', CURRENT_STYLE);
       this.styled = segment;
     }
-    segment.match.current = current;
+    match.current = current;
     return true;
   }
 }

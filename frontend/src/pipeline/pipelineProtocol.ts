@@ -30,12 +30,65 @@ export type PipelineRequest =
    */
   | { type: 'pool'; helpers: number; helpersIdleMs: number }
   /**
-   * Render `text`; a render still running is given up (answered with "dropped"). `leading`:
+   * Render the text; a render still running is given up (answered with "dropped"). `leading`:
    * the page shows the leading part before the whole (it shows nothing of the document yet).
    */
-  | { type: 'render'; id: number; text: string; documentKey: string; leading: boolean }
+  | ({ type: 'render'; id: number; documentKey: string; leading: boolean } & SentText)
   /** Let go of what the cache holds for the document (its tab was closed). */
   | { type: 'forget'; documentKey: string };
+
+/**
+ * A document's text as it crosses to the coordinator: whole the first time, then as the edit
+ * of the last text sent for the same document. A save of a long document then crosses as a
+ * line or two: the whole text cost the page's thread several milliseconds to send, and the
+ * coordinator as many to receive, on every save.
+ */
+export type SentText = { text: string } | { edit: TextEdit };
+
+/**
+ * How a text differs from the one before it: its first `kept` and last `keptEnd` characters
+ * are that one's, and `inserted` stands between them.
+ */
+export interface TextEdit {
+  kept: number;
+  keptEnd: number;
+  inserted: string;
+}
+
+// Characters compared at once while looking for where two texts part: a comparison of two
+// slices is the engine's, many times faster than one of each character in script.
+const COMPARED_AT_ONCE = 4096;
+
+/** The shortest edit that makes `after` of `before` by keeping both ends. */
+export function textEdit(before: string, after: string): TextEdit {
+  const most = Math.min(before.length, after.length);
+  let kept = 0;
+  while (
+    kept + COMPARED_AT_ONCE <= most &&
+    before.slice(kept, kept + COMPARED_AT_ONCE) === after.slice(kept, kept + COMPARED_AT_ONCE)
+  )
+    kept += COMPARED_AT_ONCE;
+  while (kept < most && before.charCodeAt(kept) === after.charCodeAt(kept)) kept++;
+  const room = most - kept;
+  let keptEnd = 0;
+  while (
+    keptEnd + COMPARED_AT_ONCE <= room &&
+    before.slice(before.length - keptEnd - COMPARED_AT_ONCE, before.length - keptEnd) ===
+      after.slice(after.length - keptEnd - COMPARED_AT_ONCE, after.length - keptEnd)
+  )
+    keptEnd += COMPARED_AT_ONCE;
+  while (
+    keptEnd < room &&
+    before.charCodeAt(before.length - 1 - keptEnd) === after.charCodeAt(after.length - 1 - keptEnd)
+  )
+    keptEnd++;
+  return { kept, keptEnd, inserted: after.slice(kept, after.length - keptEnd) };
+}
+
+/** The text that `edit` makes of `before`. */
+export function withEdit(before: string, edit: TextEdit): string {
+  return before.slice(0, edit.kept) + edit.inserted + before.slice(before.length - edit.keptEnd);
+}
 
 /** A document's HTML as the page receives it: whole top-level parts, joined without a separator. */
 export interface RenderedParts {

@@ -17,6 +17,7 @@ import {
   type PipelineWorker,
   type RenderedParts,
   type ServeRequest,
+  withEdit,
 } from './pipelineProtocol';
 
 /** Starts a helper worker; absent where a worker cannot start workers of its own. */
@@ -64,6 +65,8 @@ export function serveRenders(
   // they stay home, and the page keeps its list, which its heading sidebar then need not
   // render again.
   const sent = new Map<string, RenderedParts>();
+  // The text last received for each document, of which the next one comes as an edit.
+  const texts = new Map<string, string>();
   const update = (documentKey: string, { parts, headings }: RenderedParts): DocumentUpdate => {
     const before = sent.get(documentKey);
     sent.set(documentKey, { parts, headings });
@@ -99,15 +102,28 @@ export function serveRenders(
     if (request.type === 'forget') {
       renderer.forget(request.documentKey);
       sent.delete(request.documentKey);
+      texts.delete(request.documentKey);
       return;
     }
+    const { id, documentKey } = request;
+    const before = texts.get(documentKey);
+    const text =
+      'text' in request
+        ? request.text
+        : before === undefined
+          ? undefined
+          : withEdit(before, request.edit);
+    if (text === undefined) {
+      reply({ type: 'failed', id, ...failureOf(new Error('an edit came of a text never sent')) });
+      return;
+    }
+    texts.set(documentKey, text);
     clearTimeout(idle);
     if (running !== undefined) running.aborted = true;
     const signal = { aborted: false };
     running = signal;
-    const { id, documentKey } = request;
     renderer
-      .render(request.text, {
+      .render(text, {
         documentKey,
         signal,
         // The parts alone cross to the page: the joined HTML would be a second copy.
@@ -117,7 +133,7 @@ export function serveRenders(
         // Once the first screen is done: until then their loading would slow it down. A large
         // document re-read after a save has a block or two to do: the cache has the rest.
         onRestBegins: (uncached) => {
-          if (request.text.length >= HELPERS_FROM && uncached >= HELPERS_FOR_BLOCKS) wantHelpers();
+          if (text.length >= HELPERS_FROM && uncached >= HELPERS_FOR_BLOCKS) wantHelpers();
         },
       })
       .then(

@@ -2,7 +2,9 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { renderMarkdown, type RenderedDocument } from './renderMarkdown';
 import {
   changedParts,
+  textEdit,
   withChanges,
+  withEdit,
   type PipelineReply,
   type PipelineRequest,
   type RenderedParts,
@@ -61,10 +63,20 @@ function inThreadWorker(
   };
 }
 
-/** The worker, with each of its replies noted in `seen` before the pool takes it. */
-function observed(worker: PipelineWorker, seen: PipelineReply[]): PipelineWorker {
+/**
+ * The worker, with each of its replies noted in `seen` before the pool takes it, and each
+ * message to it in `asked`.
+ */
+function observed(
+  worker: PipelineWorker,
+  seen: PipelineReply[],
+  asked: PipelineRequest[] = [],
+): PipelineWorker {
   return {
-    postMessage: (message, transfer) => worker.postMessage(message, transfer),
+    postMessage: (message, transfer) => {
+      asked.push(message as PipelineRequest);
+      worker.postMessage(message, transfer);
+    },
     get onmessage() {
       return worker.onmessage;
     },
@@ -210,9 +222,10 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
 
   it('sends a document again as the parts and headings that changed, and gives the page them all', async () => {
     const seen: PipelineReply[] = [];
+    const asked: PipelineRequest[] = [];
     const workers = createPipelinePool({
       size: 1,
-      createWorker: () => observed(inThreadWorker({ started: 0, ended: 0 }), seen),
+      createWorker: () => observed(inThreadWorker({ started: 0, ended: 0 }), seen, asked),
     });
     pools.push(workers);
     const text = Array.from({ length: 300 }, (_, n) =>
@@ -252,6 +265,11 @@ describe('the pipeline pool', { timeout: 60_000 }, () => {
     // The edit is one block's part; a document sent again unchanged crosses as nothing; a new
     // title brings its block and the headings; after forget, whole again.
     expect(crossed).toEqual(['whole', 'whole', '1', '0', '1 and headings', 'whole']);
+    // The texts cross the other way alike: whole the first time, then as what changed.
+    const sent = asked.flatMap((request) =>
+      request.type !== 'render' ? [] : ['text' in request ? 'whole' : request.edit.inserted],
+    );
+    expect(sent).toEqual(['whole', 'whole', ', changed,', '', 'three', 'whole']);
   });
 
   it('shows the first screen before the whole document, which then crosses as the rest', async () => {
@@ -417,6 +435,34 @@ describe('pipelinePoolSize', () => {
     [64, MAX_PIPELINE_WORKERS],
   ])('%s cores give %i workers', (cores, workers) => {
     expect(pipelinePoolSize(cores)).toBe(workers);
+  });
+});
+
+describe('textEdit', () => {
+  const long = Array.from({ length: 3000 }, (_, n) => `line ${n}`).join('\n');
+  const at = (text: string, index: number, put: string, take = 0) =>
+    text.slice(0, index) + put + text.slice(index + take);
+  it.each([
+    ['the same', long, long, ''],
+    ['a word changed in the middle', long, long.replace('line 1500', 'line fifteen'), 'fifteen'],
+    ['a character put in first', long, `#${long}`, '#'],
+    ['the end taken away', long, long.slice(0, -100), ''],
+    ['a character before a comparison boundary', long, at(long, 4095, 'x', 1), 'x'],
+    ['a character on a comparison boundary', long, at(long, 4096, 'x', 1), 'x'],
+    [
+      'a character after the last boundary from the end',
+      long,
+      at(long, long.length - 4097, 'x', 1),
+      'x',
+    ],
+    ['a repeated character repeated once more', 'aaaa', 'aaaaa', 'a'],
+    ['from nothing', '', 'text', 'text'],
+    ['to nothing', 'text', '', ''],
+    ['one of two characters of a pair changed', 'a\u{1F600}b', 'a\u{1F601}b', '\uDE01'],
+  ])('%s', (_, before, after, inserted) => {
+    const edit = textEdit(before, after);
+    expect(edit.inserted).toBe(inserted);
+    expect(withEdit(before, edit)).toBe(after);
   });
 });
 

@@ -2,6 +2,7 @@
 // helpers), turns render requests into promises, and puts the parts of a document rendered
 // again together from the ones it has. It does no Markdown work itself.
 import {
+  textEdit,
   withChanges,
   type DocumentUpdate,
   type PipelineReply,
@@ -99,6 +100,9 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
   post({ type: 'pool', helpers: size - 1, helpersIdleMs });
 
   const waiting = new Map<number, Waiting>();
+  // The text last sent for each document, which the coordinator holds too: the next one for
+  // the same document crosses as the edit of it.
+  const sentTexts = new Map<string, string>();
   // Each document's latest result, which the coordinator's next one for it tells the changes
   // from.
   const held = new Map<string, RenderedParts>();
@@ -149,11 +153,19 @@ export function createPipelinePool(options: PipelinePoolOptions = {}): PipelineP
       const id = ++next;
       return new Promise((resolve, reject) => {
         waiting.set(id, { documentKey, resolve, reject, onLeadingPart });
-        post({ type: 'render', id, text, documentKey, leading: onLeadingPart !== undefined });
+        const before = sentTexts.get(documentKey);
+        sentTexts.set(documentKey, text);
+        const leading = onLeadingPart !== undefined;
+        post(
+          before === undefined
+            ? { type: 'render', id, documentKey, leading, text }
+            : { type: 'render', id, documentKey, leading, edit: textEdit(before, text) },
+        );
       });
     },
     forget(documentKey) {
       held.delete(documentKey);
+      sentTexts.delete(documentKey);
       for (const request of waiting.values()) {
         if (request.documentKey === documentKey) request.forgotten = true;
       }

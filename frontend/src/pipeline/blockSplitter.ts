@@ -13,6 +13,8 @@
 // since the previous cut, so an edit moves no cut other than its neighbours' and the blocks
 // around an edited one keep their text, which the block cache relies on.
 
+import { commonPrefix, commonSuffix } from './textEnds';
+
 export interface BlockSizes {
   /** Blocks smaller than this are not cut, so the fixed cost per block stays small. */
   min: number;
@@ -165,41 +167,6 @@ export function blockStartsAfterEdit(
   if (rest >= 0)
     for (let i = rest + 1; i < before.starts.length; i++) starts.push(before.starts[i] + shift);
   return starts;
-}
-
-/** Length of the text that `a` and `b` begin with. */
-function commonPrefix(a: string, b: string): number {
-  const most = Math.min(a.length, b.length);
-  let at = 0;
-  // Long equal stretches compared natively, a chunk at a time.
-  for (
-    let chunk = 4096;
-    at + chunk <= most && a.slice(at, at + chunk) === b.slice(at, at + chunk);
-  ) {
-    at += chunk;
-  }
-  while (at < most && a.charCodeAt(at) === b.charCodeAt(at)) at++;
-  return at;
-}
-
-/** Length of the text, at most `most`, that `a` and `b` end with. */
-function commonSuffix(a: string, b: string, most: number): number {
-  let length = 0;
-  for (
-    let chunk = 4096;
-    length + chunk <= most &&
-    a.slice(a.length - length - chunk, a.length - length) ===
-      b.slice(b.length - length - chunk, b.length - length);
-  ) {
-    length += chunk;
-  }
-  while (
-    length < most &&
-    a.charCodeAt(a.length - 1 - length) === b.charCodeAt(b.length - 1 - length)
-  ) {
-    length++;
-  }
-  return length;
 }
 
 function sortedIndexOf(values: number[], value: number): number {

@@ -10,6 +10,7 @@
 // block waited for the page whenever the page was busy putting a document in.
 import type { Heading } from './heading';
 import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
+import { commonPrefix, commonSuffix } from './textEnds';
 
 /** What a worker, a worker's own scope and a message port have in common. */
 export interface MessageEndpoint {
@@ -55,33 +56,10 @@ export interface TextEdit {
   inserted: string;
 }
 
-// Characters compared at once while looking for where two texts part: a comparison of two
-// slices is the engine's, many times faster than one of each character in script.
-const COMPARED_AT_ONCE = 4096;
-
 /** The shortest edit that makes `after` of `before` by keeping both ends. */
 export function textEdit(before: string, after: string): TextEdit {
-  const most = Math.min(before.length, after.length);
-  let kept = 0;
-  while (
-    kept + COMPARED_AT_ONCE <= most &&
-    before.slice(kept, kept + COMPARED_AT_ONCE) === after.slice(kept, kept + COMPARED_AT_ONCE)
-  )
-    kept += COMPARED_AT_ONCE;
-  while (kept < most && before.charCodeAt(kept) === after.charCodeAt(kept)) kept++;
-  const room = most - kept;
-  let keptEnd = 0;
-  while (
-    keptEnd + COMPARED_AT_ONCE <= room &&
-    before.slice(before.length - keptEnd - COMPARED_AT_ONCE, before.length - keptEnd) ===
-      after.slice(after.length - keptEnd - COMPARED_AT_ONCE, after.length - keptEnd)
-  )
-    keptEnd += COMPARED_AT_ONCE;
-  while (
-    keptEnd < room &&
-    before.charCodeAt(before.length - 1 - keptEnd) === after.charCodeAt(after.length - 1 - keptEnd)
-  )
-    keptEnd++;
+  const kept = commonPrefix(before, after);
+  const keptEnd = commonSuffix(before, after, Math.min(before.length, after.length) - kept);
   return { kept, keptEnd, inserted: after.slice(kept, after.length - keptEnd) };
 }
 

@@ -206,7 +206,10 @@ describe('a long document', () => {
     const near = await blockInView();
     const nearPart = await page.evaluate((index) => {
       const blocks = [...document.querySelector('.markdown-body').children];
-      const heading = blocks.slice(0, index + 1).findLast((block) => block.tagName === 'H2');
+      const heading = blocks
+        .slice(0, index + 1)
+        .flatMap((block) => [...block.querySelectorAll('h2')])
+        .at(-1);
       return Number(heading.id.slice('part-'.length));
     }, near.index);
     const farPart = Math.min(SECTIONS - 5, nearPart + 150);

@@ -89,10 +89,8 @@ export default function DocumentView() {
     const path = activeDocumentPath();
     let announced = false;
     partedRef.current.show(renderedParts, {
-      prepare: (fragment, html) => {
-        resolveLocalImages(fragment, path, convertFileSrc);
-        distant?.prepare(fragment, html);
-      },
+      prepare: (fragment) => resolveLocalImages(fragment, path, convertFileSrc),
+      placed: (holder, html) => distant?.prepare(holder, html),
       inserted: (done) => {
         followGrowth();
         distant?.contentChanged(done);

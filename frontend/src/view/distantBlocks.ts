@@ -9,9 +9,10 @@
 // child again when the container's own style changes (about 40 ms for the 1 MB document's
 // 14,000 blocks), and their heights change at nearly every update.
 //
-// Only the container's top-level elements are hidden; their content stays in the page, so
-// search, heading lookups and diagrams see all of it. Print shows everything (the rules that
-// hide are for the screen only).
+// Only the container's top-level elements, each the holder of one part of the document
+// (partedContent.ts), are hidden; their content stays in the page, so search, heading lookups
+// and diagrams see all of it. Print shows everything (the rules that hide are for the screen
+// only).
 
 import { READER_INPUT } from './scroller';
 
@@ -41,8 +42,8 @@ const STILL_FRAMES = 5;
 interface Block {
   /** Characters of text: what a height is guessed from until the block was laid out. */
   characters: number;
-  /** The part it was made from, and its place among the part's blocks. */
-  part?: { html: string; index: number };
+  /** The HTML of the part it holds. */
+  part?: string;
   /**
    * The height its place keeps while it is hidden: as last laid out (to the next block's top),
    * or as its part stood for when last shown; null if neither.
@@ -74,11 +75,11 @@ export class DistantBlocks {
   private first = 0;
   private end = 0;
   /**
-   * The heights of parts' blocks as last laid out, by the part's HTML: a document shown again
-   * (its tab back in front) gets its blocks' places back, and with them the reader's place.
-   * The oldest go first beyond a bound.
+   * The heights of parts as last laid out, by the part's HTML: a document shown again (its tab
+   * back in front) gets its blocks' places back, and with them the reader's place. The oldest
+   * go first beyond a bound.
    */
-  private readonly keptHeights = new Map<string, number[]>();
+  private readonly keptHeights = new Map<string, number>();
   private keptCharacters = 0;
   /** Height per character, from the blocks laid out so far. */
   private measured = { height: 0, characters: 0 };
@@ -122,27 +123,31 @@ export class DistantBlocks {
   }
 
   /**
-   * Takes a part's nodes out of rendering before they go in, in a long document; the view
-   * brings back its own. What they are made from is noted either way, for the heights kept.
+   * Takes the holder of a part out of rendering before it goes in, in a long document; the view
+   * brings back its own. What it holds is noted either way, for the heights kept. A holder
+   * kept in place for a new part stays as it is.
    */
-  prepare(fragment: DocumentFragment, html: string): void {
+  prepare(holder: HTMLElement, html: string): void {
+    const characters = holder.textContent?.length ?? 0;
+    const known = this.blocks.get(holder);
+    if (known !== undefined) {
+      known.part = html;
+      known.characters = characters;
+      return;
+    }
     const kept = this.keptHeights.get(html);
     if (kept !== undefined) {
       // Used again: the last to go.
       this.keptHeights.delete(html);
       this.keptHeights.set(html, kept);
     }
-    let index = 0;
-    for (const element of fragment.children) {
-      this.blocks.set(element, {
-        characters: element.textContent?.length ?? 0,
-        part: { html, index },
-        height: kept?.[index] ?? null,
-        hidden: this.enabled,
-      });
-      if (this.enabled) element.setAttribute(DISTANT, '');
-      index++;
-    }
+    this.blocks.set(holder, {
+      characters,
+      part: html,
+      height: kept ?? null,
+      hidden: this.enabled,
+    });
+    if (this.enabled) holder.setAttribute(DISTANT, '');
   }
 
   /**
@@ -484,12 +489,9 @@ export class DistantBlocks {
 
   /** Keeps the block's height for when its part is shown again. */
   private keep(block: Block, height: number): void {
-    if (block.part === undefined) return;
-    const { html, index } = block.part;
-    let kept = this.keptHeights.get(html);
-    if (kept === undefined) {
-      kept = [];
-      this.keptHeights.set(html, kept);
+    const html = block.part;
+    if (html === undefined) return;
+    if (!this.keptHeights.has(html)) {
       this.keptCharacters += html.length;
       for (const [oldest] of this.keptHeights) {
         if (this.keptCharacters <= KEPT_HEIGHTS_CHARACTERS) break;
@@ -497,7 +499,7 @@ export class DistantBlocks {
         this.keptCharacters -= oldest.length;
       }
     }
-    kept[index] = height;
+    this.keptHeights.set(html, height);
   }
 
   /** The first rendered block that reaches into the view, and where its top is. */

@@ -1,6 +1,12 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
-import { SLICE_CHARACTERS, PartedContent, type Slices, type InsertionHooks } from './partedContent';
+import {
+  PART_HOLDER,
+  SLICE_CHARACTERS,
+  PartedContent,
+  type Slices,
+  type InsertionHooks,
+} from './partedContent';
 
 // Slices that run when the test says so; time stands still, so the budget is the text's size.
 let queued: (() => void)[] = [];
@@ -30,10 +36,17 @@ const hooks: InsertionHooks = {
 const paragraphs = (texts: string[]) =>
   texts.map((text, index) => `${index === 0 ? '' : '\n'}<p>${text}</p>`);
 
+/** The HTML of the parts in the container, each of which stands in a holder of its own. */
+function shownHTML(): string {
+  const holders = [...root.childNodes];
+  expect(holders.every((node) => node instanceof HTMLElement && node.className === PART_HOLDER));
+  return holders.map((holder) => (holder as HTMLElement).innerHTML).join('');
+}
+
 function show(parts: string[]) {
   const shown = content.show(parts, hooks);
   runSlices();
-  expect(root.innerHTML).toBe(parts.join(''));
+  expect(shownHTML()).toBe(parts.join(''));
   return shown;
 }
 
@@ -56,7 +69,7 @@ describe('PartedContent', () => {
     expect(root.querySelectorAll('p').length).toBe(3);
     expect(calls.slice(-1)).toEqual(['inserted']);
     expect(runSlices()).toBeGreaterThanOrEqual(3);
-    expect(root.innerHTML).toBe(parts.join(''));
+    expect(shownHTML()).toBe(parts.join(''));
     expect(calls.filter((call) => call === 'done')).toHaveLength(1);
     expect(calls.at(-1)).toBe('done');
   });
@@ -90,12 +103,8 @@ describe('PartedContent', () => {
     ['a line changed', [block(['a', 'b', 'c'])], [block(['a', 'B', 'c'])], ['a', 'c']],
     ['a line added', [block(['a', 'b'])], [block(['a', 'b', 'n'])], ['a', 'b']],
     ['a line dropped', [block(['a', 'b', 'c'])], [block(['a', 'c'])], ['a', 'c']],
-    [
-      'the cut moved',
-      [block(['a', 'b', 'c'])],
-      [block(['a']), `\n${block(['B', 'c'])}`],
-      ['a', 'c'],
-    ],
+    // The first of the new parts takes the part's holder; the other one is new.
+    ['the cut moved', [block(['a', 'b', 'c'])], [block(['a']), `\n${block(['B', 'c'])}`], ['a']],
     ['two parts became one', [block(['a']), `\n${block(['b'])}`], [block(['a', 'B'])], ['a']],
     ['every line changed', [block(['a', 'b'])], [block(['x', 'y'])], []],
   ])('keeps the unchanged blocks of a changed part in place: %s', (_, before, after, keptTexts) => {
@@ -113,6 +122,23 @@ describe('PartedContent', () => {
     // What is known of the parts still finds each of them: change the first and the last.
     show([after[0].replace('<p>', '<p>first '), ...after.slice(1), heading]);
     show([after[0].replace('<p>', '<p>first '), ...after.slice(1), '\n<h2>H</h2>']);
+  });
+
+  it('tells which holder stands for each part: a changed part in place keeps its own', () => {
+    const placed: [Element, string][] = [];
+    const noting: InsertionHooks = {
+      ...hooks,
+      placed: (holder, html) => placed.push([holder, html]),
+    };
+    const before = paragraphs(['a', 'b', 'c']);
+    content.show(before, noting);
+    const holders = [...root.children];
+    expect(placed).toEqual(holders.map((holder, index) => [holder, before[index]]));
+    placed.length = 0;
+    const after = paragraphs(['a', 'B', 'c']);
+    content.show(after, noting);
+    expect(placed).toEqual([[holders[1], after[1]]]);
+    expect([...root.children]).toEqual(holders);
   });
 
   it('replaces a block that the page changed since it went in, though its part says the same', () => {
@@ -147,7 +173,7 @@ describe('PartedContent', () => {
     root.querySelector('pre')!.replaceWith(document.createElement('figure'));
     content.show(next, hooks);
     runSlices();
-    expect(root.innerHTML).toBe(html);
+    expect(shownHTML()).toBe(html);
   });
 
   it.each([

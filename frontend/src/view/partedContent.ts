@@ -2,6 +2,12 @@
 // without a separator): a new result replaces only the parts that differ from those shown, and
 // parses them a bounded amount per task, so that no single task stalls the page.
 //
+// Each part's nodes stand in an element of their own, a child of the container: after any
+// change to a child list under the container, the web view's next layout takes time for every
+// one of the container's children and what they hold, hidden ones included. On the 1 MB
+// document, whose 14,000 blocks stood side by side, that was about 10 ms a layout; with its 800
+// parts each in a holder, about half.
+//
 // Tasks, not animation frames: the page paints and takes input between them all the same, and a
 // long document goes in several times faster than at one slice per frame.
 import { changedParts } from '../pipeline';
@@ -12,10 +18,17 @@ export const SLICE_CHARACTERS = 64 * 1024;
 export const INSERTION_CHARACTERS = 2 * 1024 * 1024;
 /** Time per slice after which the insertion waits for a later task. */
 export const SLICE_MILLISECONDS = 10;
+/** The class of the element that holds one part's nodes. */
+export const PART_HOLDER = 'document-part';
 
 export interface InsertionHooks {
   /** The nodes of one part, made from `html`, before they go into the container. */
   prepare(fragment: DocumentFragment, html: string): void;
+  /**
+   * The holder of the part made from `html`: a new one before it goes into the container, or
+   * one kept in place once its nodes are the new part's.
+   */
+  placed?(holder: HTMLElement, html: string): void;
   /** After each insertion; `done` once every part is in place. */
   inserted(done: boolean): void;
 }
@@ -34,13 +47,10 @@ const browserSlices: Slices = {
 
 interface ShownPart {
   html: string;
-  /** Top-level nodes the part made; drawings that take a block's place keep the count. */
-  nodes: number;
-  /** The first of them, while it is in place (a drawing can take its place). */
-  first: ChildNode | null;
+  /** The container's child that holds the part's nodes. */
+  holder: HTMLElement;
 }
 
-const sum = (parts: ShownPart[]) => parts.reduce((total, part) => total + part.nodes, 0);
 const lengthOf = (parts: readonly string[]) =>
   parts.reduce((total, part) => total + part.length, 0);
 
@@ -61,15 +71,29 @@ function inertParser(): { document: Document; parse(html: string): DocumentFragm
   };
 }
 
+/** A new holder of `fragment`, the nodes of the part made from `html`, prepared. */
+function holderOf(
+  inert: Document,
+  fragment: DocumentFragment,
+  html: string,
+  hooks: InsertionHooks,
+): HTMLElement {
+  hooks.prepare(fragment, html);
+  const holder = inert.createElement('div');
+  holder.className = PART_HOLDER;
+  holder.append(fragment);
+  hooks.placed?.(holder, html);
+  return holder;
+}
+
 export class PartedContent {
   /** The parts in the container, in order: those still to come are not among them. */
   private shown: ShownPart[] = [];
   private slice: number | null = null;
   /**
-   * Top-level nodes that others put in, less those they took out, since the last look: a
-   * drawing in a block's place keeps the count. Counted from their changes, not from the
-   * container's children, whose count costs the engine a walk of them after every change
-   * (several milliseconds for a long document).
+   * Top-level nodes that others put in, less those they took out, since the last look. Counted
+   * from their changes, not from the container's children, whose count costs the engine a walk
+   * of them after every change.
    */
   private foreign = 0;
   private readonly others: MutationObserver;
@@ -125,9 +149,9 @@ export class PartedContent {
       // observers of the content then went over a record for each.
       this.root.replaceChildren();
     } else {
-      // Node by node: a range over the container's children costs the engine a walk of them
+      // One by one: a range over the container's children costs the engine a walk of them
       // for every node it takes out.
-      for (const node of this.nodesOf(prefix, old.length - suffix)) node.remove();
+      for (const part of old.slice(prefix, old.length - suffix)) part.holder.remove();
     }
     this.shown = [...kept, ...after];
     this.others.takeRecords(); // its own changes
@@ -143,7 +167,7 @@ export class PartedContent {
     let waiting = 0;
     let inserted = [...kept, ...after].reduce((total, part) => total + part.html.length, 0);
     const flush = () => {
-      this.root.insertBefore(batch, this.firstNodeOf(at));
+      this.root.insertBefore(batch, this.holderAt(at));
       this.others.takeRecords();
       this.shown.splice(at, 0, ...batched);
       at += batched.length;
@@ -159,10 +183,9 @@ export class PartedContent {
       // Always at least one part, however large, so that the insertion ends.
       do {
         const html = coming[next++];
-        const fragment = parse(html);
-        hooks.prepare(fragment, html);
-        batched.push({ html, nodes: fragment.childNodes.length, first: fragment.firstChild });
-        batch.append(fragment);
+        const holder = holderOf(inert, parse(html), html, hooks);
+        batched.push({ html, holder });
+        batch.append(holder);
         characters += html.length;
       } while (
         next < coming.length &&
@@ -187,12 +210,13 @@ export class PartedContent {
 
   /**
    * Puts `coming` in place of the shown parts from `prefix` to `suffix` before the end, in one
-   * go, keeping each top-level node at either end of that stretch that comes out exactly as it
-   * is (compared before the hooks see the new ones): an edited line then costs the page the
-   * style and layout of its own block, not of the whole part around it (a part holds up to a
-   * few KB of blocks; formulas and tables among them made the frame after a one-line change of
-   * a small document take 50–110 ms instead of 15–30). A node changed in the page since it went
-   * in (its search marks, a drawing, a hidden far block) differs from the new one and goes.
+   * go. The first and the last of the new parts keep the holders of the first and the last of
+   * the parts they replace, and in them each node at either end that comes out exactly as it is
+   * (compared before the hooks see the new ones): an edited line then costs the page the style
+   * and layout of its own block, not of the whole part around it (a part holds up to a few KB
+   * of blocks; formulas and tables among them made the frame after a one-line change of a small
+   * document take 50–110 ms instead of 15–30). A node changed in the page since it went in (its
+   * search marks, a drawing) differs from the new one and goes.
    */
   private replaceInPlace(
     prefix: number,
@@ -201,58 +225,34 @@ export class PartedContent {
     hooks: InsertionHooks,
   ): void {
     const old = this.shown;
-    const leaving = this.nodesOf(prefix, old.length - suffix);
-    const end =
-      leaving.length > 0 ? leaving[leaving.length - 1].nextSibling : this.firstNodeOf(prefix);
+    const leaving = old.slice(prefix, old.length - suffix);
     const { document: inert, parse } = inertParser();
-    const fragments = coming.map(parse);
-    const counts = fragments.map((fragment) => fragment.childNodes.length);
-    const arriving = fragments.flatMap((fragment) => [...fragment.childNodes]);
-    const most = Math.min(leaving.length, arriving.length);
-    let same = 0;
-    while (same < most && leaving[same].isEqualNode(arriving[same])) same++;
-    let sameAfter = 0;
-    while (
-      sameAfter < most - same &&
-      leaving[leaving.length - 1 - sameAfter].isEqualNode(arriving[arriving.length - 1 - sameAfter])
-    )
-      sameAfter++;
-    fragments.forEach((fragment, index) => hooks.prepare(fragment, coming[index]));
-
-    // The nodes the new parts end up with: the kept ones in place of their copies.
-    const changedUpTo = arriving.length - sameAfter;
-    const placed = arriving.map((fresh, index) =>
-      index < same
-        ? leaving[index]
-        : index >= changedUpTo
-          ? leaving[leaving.length - (arriving.length - index)]
-          : fresh,
-    );
-    let start = 0;
+    const last = coming.length - 1;
+    const keeps = (index: number): ShownPart | undefined => {
+      if (index === 0) return leaving[0];
+      // A single part replaced keeps its holder for the first new one only.
+      return index === last && leaving.length > 1 ? leaving[leaving.length - 1] : undefined;
+    };
     const parts = coming.map((html, index): ShownPart => {
-      const first = counts[index] === 0 ? null : placed[start];
-      start += counts[index];
-      return { html, nodes: counts[index], first };
+      const kept = keeps(index);
+      const fragment = parse(html);
+      if (kept === undefined) return { html, holder: holderOf(inert, fragment, html, hooks) };
+      replaceNodes(kept.holder, fragment, () => hooks.prepare(fragment, html));
+      hooks.placed?.(kept.holder, html);
+      return { html, holder: kept.holder };
     });
-    const before = sameAfter > 0 ? leaving[leaving.length - sameAfter] : end;
-    for (const gone of leaving.slice(same, leaving.length - sameAfter)) gone.remove();
-    const added = inert.createDocumentFragment();
-    added.append(...arriving.slice(same, changedUpTo));
-    this.root.insertBefore(added, before);
+    const stay = new Set(parts.map((part) => part.holder));
+    for (const part of leaving) if (!stay.has(part.holder)) part.holder.remove();
+    // The new holders go in each before the next part's, from the end up.
+    let before = this.holderAt(old.length - suffix);
+    for (let index = parts.length - 1; index >= 0; index--) {
+      const { holder } = parts[index];
+      if (holder.parentNode !== this.root) this.root.insertBefore(holder, before);
+      before = holder;
+    }
     this.others.takeRecords(); // its own changes
     this.shown = [...old.slice(0, prefix), ...parts, ...old.slice(old.length - suffix)];
     hooks.inserted(true);
-  }
-
-  /** The container's nodes of the shown parts from `from` up to `to`, in order. */
-  private nodesOf(from: number, to: number): ChildNode[] {
-    const nodes: ChildNode[] = [];
-    let node = this.firstNodeOf(from);
-    for (let count = sum(this.shown.slice(from, to)); count > 0 && node !== null; count--) {
-      nodes.push(node);
-      node = node.nextSibling;
-    }
-    return nodes;
   }
 
   /** Whether parts are still to be put in. */
@@ -260,14 +260,9 @@ export class PartedContent {
     return this.slice !== null;
   }
 
-  /** The first node of the shown part at `index`, or the end; null past the end. */
-  private firstNodeOf(index: number): ChildNode | null {
-    if (index >= this.shown.length) return null;
-    const first = this.shown[index].first;
-    if (first?.parentNode === this.root) return first;
-    // Found by count: a drawing took the place of its first node, or it made none. Counting
-    // costs the engine a walk of the container's children from the start.
-    return this.root.childNodes[sum(this.shown.slice(0, index))] ?? null;
+  /** The holder of the shown part at `index`; null past the end. */
+  private holderAt(index: number): HTMLElement | null {
+    return this.shown[index]?.holder ?? null;
   }
 
   private countForeign(records: MutationRecord[]): void {
@@ -281,4 +276,28 @@ export class PartedContent {
     if (this.slice !== null) this.slices.cancel(this.slice);
     this.slice = null;
   }
+}
+
+/**
+ * Makes `holder`'s nodes those of `fragment`, keeping each node at either end that is equal to
+ * its new copy; `prepare` runs on the new nodes once they are compared.
+ */
+function replaceNodes(holder: HTMLElement, fragment: DocumentFragment, prepare: () => void): void {
+  const leaving = [...holder.childNodes];
+  const arriving = [...fragment.childNodes];
+  const most = Math.min(leaving.length, arriving.length);
+  let same = 0;
+  while (same < most && leaving[same].isEqualNode(arriving[same])) same++;
+  let sameAfter = 0;
+  while (
+    sameAfter < most - same &&
+    leaving[leaving.length - 1 - sameAfter].isEqualNode(arriving[arriving.length - 1 - sameAfter])
+  )
+    sameAfter++;
+  prepare();
+  const before = sameAfter > 0 ? leaving[leaving.length - sameAfter] : null;
+  for (const gone of leaving.slice(same, leaving.length - sameAfter)) gone.remove();
+  const added = fragment.ownerDocument.createDocumentFragment();
+  added.append(...arriving.slice(same, arriving.length - sameAfter));
+  holder.insertBefore(added, before);
 }

@@ -90,7 +90,7 @@ export default function DocumentView() {
     let announced = false;
     partedRef.current.show(renderedParts, {
       prepare: (fragment) => resolveLocalImages(fragment, path, convertFileSrc),
-      placed: (holder, html) => distant?.prepare(holder, html),
+      placed: (holder, html, index) => distant?.prepare(holder, html, index),
       inserted: (done) => {
         followGrowth();
         distant?.contentChanged(done);

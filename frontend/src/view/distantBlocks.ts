@@ -9,7 +9,7 @@
 // child again when the container's own style changes (about 40 ms for the 1 MB document's
 // 14,000 blocks), and their heights change at nearly every update.
 //
-// Only the container's top-level elements, each the holder of one part of the document
+// Only the container's top-level elements, the holders of the document's parts
 // (partedContent.ts), are hidden; their content stays in the page, so search, heading lookups
 // and diagrams see all of it. Print shows everything (the rules that hide are for the screen
 // only).
@@ -42,8 +42,8 @@ const STILL_FRAMES = 5;
 interface Block {
   /** Characters of text: what a height is guessed from until the block was laid out. */
   characters: number;
-  /** The HTML of the part it holds. */
-  part?: string;
+  /** The HTML of the part it holds, and its place among the part's holders. */
+  part?: { html: string; index: number };
   /**
    * The height its place keeps while it is hidden: as last laid out (to the next block's top),
    * or as its part stood for when last shown; null if neither.
@@ -79,7 +79,7 @@ export class DistantBlocks {
    * back in front) gets its blocks' places back, and with them the reader's place. The oldest
    * go first beyond a bound.
    */
-  private readonly keptHeights = new Map<string, number>();
+  private readonly keptHeights = new Map<string, number[]>();
   private keptCharacters = 0;
   /** Height per character, from the blocks laid out so far. */
   private measured = { height: 0, characters: 0 };
@@ -127,11 +127,11 @@ export class DistantBlocks {
    * brings back its own. What it holds is noted either way, for the heights kept. A holder
    * kept in place for a new part stays as it is.
    */
-  prepare(holder: HTMLElement, html: string): void {
+  prepare(holder: HTMLElement, html: string, index: number): void {
     const characters = holder.textContent?.length ?? 0;
     const known = this.blocks.get(holder);
     if (known !== undefined) {
-      known.part = html;
+      known.part = { html, index };
       known.characters = characters;
       return;
     }
@@ -143,8 +143,8 @@ export class DistantBlocks {
     }
     this.blocks.set(holder, {
       characters,
-      part: html,
-      height: kept ?? null,
+      part: { html, index },
+      height: kept?.[index] ?? null,
       hidden: this.enabled,
     });
     if (this.enabled) holder.setAttribute(DISTANT, '');
@@ -489,9 +489,12 @@ export class DistantBlocks {
 
   /** Keeps the block's height for when its part is shown again. */
   private keep(block: Block, height: number): void {
-    const html = block.part;
-    if (html === undefined) return;
-    if (!this.keptHeights.has(html)) {
+    if (block.part === undefined) return;
+    const { html, index } = block.part;
+    let kept = this.keptHeights.get(html);
+    if (kept === undefined) {
+      kept = [];
+      this.keptHeights.set(html, kept);
       this.keptCharacters += html.length;
       for (const [oldest] of this.keptHeights) {
         if (this.keptCharacters <= KEPT_HEIGHTS_CHARACTERS) break;
@@ -499,7 +502,7 @@ export class DistantBlocks {
         this.keptCharacters -= oldest.length;
       }
     }
-    this.keptHeights.set(html, height);
+    kept[index] = height;
   }
 
   /** The first rendered block that reaches into the view, and where its top is. */

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
 import {
+  HOLDER_NODES,
   PART_HOLDER,
   SLICE_CHARACTERS,
   PartedContent,
@@ -139,6 +140,18 @@ describe('PartedContent', () => {
     content.show(after, noting);
     expect(placed).toEqual([[holders[1], after[1]]]);
     expect([...root.children]).toEqual(holders);
+  });
+
+  it('puts a part of more nodes than a holder takes into several, and changes it whole', () => {
+    const texts = Array.from({ length: HOLDER_NODES + 10 }, (_, n) => `line ${n}`);
+    // A document processed whole: one part, its paragraphs joined by line breaks.
+    const whole = (lines: string[]) => [lines.map((text) => `<p>${text}</p>`).join('\n')];
+    show([...whole(texts), '\n<h2>h</h2>']);
+    const sizes = [...root.children].map((holder) => holder.childNodes.length);
+    expect(sizes).toEqual([HOLDER_NODES, HOLDER_NODES, 19, 2]);
+    const edited = texts.map((text, n) => (n === 150 ? 'changed' : text));
+    show([...whole(edited), '\n<h2>h</h2>']);
+    expect(root.children).toHaveLength(4);
   });
 
   it('replaces a block that the page changed since it went in, though its part says the same', () => {

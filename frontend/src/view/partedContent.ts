@@ -18,17 +18,22 @@ export const SLICE_CHARACTERS = 64 * 1024;
 export const INSERTION_CHARACTERS = 2 * 1024 * 1024;
 /** Time per slice after which the insertion waits for a later task. */
 export const SLICE_MILLISECONDS = 10;
-/** The class of the element that holds one part's nodes. */
+/** The class of the elements that hold a part's nodes. */
 export const PART_HOLDER = 'document-part';
+/**
+ * Most top-level nodes in one holder: a document processed whole is one part, whose blocks
+ * then still stand in holders of a bounded size, each of which can go out of rendering.
+ */
+export const HOLDER_NODES = 100;
 
 export interface InsertionHooks {
   /** The nodes of one part, made from `html`, before they go into the container. */
   prepare(fragment: DocumentFragment, html: string): void;
   /**
-   * The holder of the part made from `html`: a new one before it goes into the container, or
-   * one kept in place once its nodes are the new part's.
+   * A holder of the part made from `html`, the `index`th of its holders: a new one before it
+   * goes into the container, or one kept in place once its nodes are the new part's.
    */
-  placed?(holder: HTMLElement, html: string): void;
+  placed?(holder: HTMLElement, html: string, index: number): void;
   /** After each insertion; `done` once every part is in place. */
   inserted(done: boolean): void;
 }
@@ -47,8 +52,8 @@ const browserSlices: Slices = {
 
 interface ShownPart {
   html: string;
-  /** The container's child that holds the part's nodes. */
-  holder: HTMLElement;
+  /** The container's children that hold the part's nodes: one at least. */
+  holders: HTMLElement[];
 }
 
 const lengthOf = (parts: readonly string[]) =>
@@ -71,19 +76,24 @@ function inertParser(): { document: Document; parse(html: string): DocumentFragm
   };
 }
 
-/** A new holder of `fragment`, the nodes of the part made from `html`, prepared. */
-function holderOf(
+/** New holders of `fragment`, the nodes of the part made from `html`, prepared. */
+function holdersOf(
   inert: Document,
   fragment: DocumentFragment,
   html: string,
   hooks: InsertionHooks,
-): HTMLElement {
+): HTMLElement[] {
   hooks.prepare(fragment, html);
-  const holder = inert.createElement('div');
-  holder.className = PART_HOLDER;
-  holder.append(fragment);
-  hooks.placed?.(holder, html);
-  return holder;
+  const nodes = [...fragment.childNodes];
+  const holders: HTMLElement[] = [];
+  for (let at = 0; at === 0 || at < nodes.length; at += HOLDER_NODES) {
+    const holder = inert.createElement('div');
+    holder.className = PART_HOLDER;
+    holder.append(...nodes.slice(at, at + HOLDER_NODES));
+    hooks.placed?.(holder, html, holders.length);
+    holders.push(holder);
+  }
+  return holders;
 }
 
 export class PartedContent {
@@ -151,7 +161,8 @@ export class PartedContent {
     } else {
       // One by one: a range over the container's children costs the engine a walk of them
       // for every node it takes out.
-      for (const part of old.slice(prefix, old.length - suffix)) part.holder.remove();
+      for (const part of old.slice(prefix, old.length - suffix))
+        for (const holder of part.holders) holder.remove();
     }
     this.shown = [...kept, ...after];
     this.others.takeRecords(); // its own changes
@@ -183,9 +194,9 @@ export class PartedContent {
       // Always at least one part, however large, so that the insertion ends.
       do {
         const html = coming[next++];
-        const holder = holderOf(inert, parse(html), html, hooks);
-        batched.push({ html, holder });
-        batch.append(holder);
+        const holders = holdersOf(inert, parse(html), html, hooks);
+        batched.push({ html, holders });
+        batch.append(...holders);
         characters += html.length;
       } while (
         next < coming.length &&
@@ -210,8 +221,9 @@ export class PartedContent {
 
   /**
    * Puts `coming` in place of the shown parts from `prefix` to `suffix` before the end, in one
-   * go. The first and the last of the new parts keep the holders of the first and the last of
-   * the parts they replace, and in them each node at either end that comes out exactly as it is
+   * go. The first and the last of the new parts keep the holder of the first and the last of
+   * the parts they replace (when each is one holder), and in it each node at either end that
+   * comes out exactly as it is
    * (compared before the hooks see the new ones): an edited line then costs the page the style
    * and layout of its own block, not of the whole part around it (a part holds up to a few KB
    * of blocks; formulas and tables among them made the frame after a one-line change of a small
@@ -228,25 +240,31 @@ export class PartedContent {
     const leaving = old.slice(prefix, old.length - suffix);
     const { document: inert, parse } = inertParser();
     const last = coming.length - 1;
-    const keeps = (index: number): ShownPart | undefined => {
-      if (index === 0) return leaving[0];
+    const keeps = (index: number): HTMLElement | undefined => {
       // A single part replaced keeps its holder for the first new one only.
-      return index === last && leaving.length > 1 ? leaving[leaving.length - 1] : undefined;
+      const kept =
+        index === 0
+          ? leaving[0]
+          : index === last && leaving.length > 1
+            ? leaving.at(-1)
+            : undefined;
+      return kept?.holders.length === 1 ? kept.holders[0] : undefined;
     };
     const parts = coming.map((html, index): ShownPart => {
       const kept = keeps(index);
       const fragment = parse(html);
-      if (kept === undefined) return { html, holder: holderOf(inert, fragment, html, hooks) };
-      replaceNodes(kept.holder, fragment, () => hooks.prepare(fragment, html));
-      hooks.placed?.(kept.holder, html);
-      return { html, holder: kept.holder };
+      if (kept === undefined || fragment.childNodes.length > HOLDER_NODES)
+        return { html, holders: holdersOf(inert, fragment, html, hooks) };
+      replaceNodes(kept, fragment, () => hooks.prepare(fragment, html));
+      hooks.placed?.(kept, html, 0);
+      return { html, holders: [kept] };
     });
-    const stay = new Set(parts.map((part) => part.holder));
-    for (const part of leaving) if (!stay.has(part.holder)) part.holder.remove();
-    // The new holders go in each before the next part's, from the end up.
+    const stay = new Set(parts.flatMap((part) => part.holders));
+    for (const part of leaving)
+      for (const holder of part.holders) if (!stay.has(holder)) holder.remove();
+    // The new holders go in each before the next one, from the end up.
     let before = this.holderAt(old.length - suffix);
-    for (let index = parts.length - 1; index >= 0; index--) {
-      const { holder } = parts[index];
+    for (const holder of parts.flatMap((part) => part.holders).reverse()) {
       if (holder.parentNode !== this.root) this.root.insertBefore(holder, before);
       before = holder;
     }
@@ -260,9 +278,9 @@ export class PartedContent {
     return this.slice !== null;
   }
 
-  /** The holder of the shown part at `index`; null past the end. */
+  /** The first holder of the shown part at `index`; null past the end. */
   private holderAt(index: number): HTMLElement | null {
-    return this.shown[index]?.holder ?? null;
+    return this.shown[index]?.holders[0] ?? null;
   }
 
   private countForeign(records: MutationRecord[]): void {

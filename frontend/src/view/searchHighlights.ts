@@ -544,7 +544,7 @@ export class SearchHighlights {
   }
 
   private wants(segment: Segment, at: number, count: number): void {
-    if (segment.match === UNMATCHED) segment.match = { ...UNMATCHED };
+    if (segment.match === UNMATCHED) segment.match = unmatched();
     segment.match.wantAt = at;
     segment.match.wantCount = count;
     segment.match.search = this.searchId;
@@ -850,17 +850,24 @@ class Owners {
 const NO_MARKS: readonly HTMLElement[] = Object.freeze([]);
 
 /** What a segment that no search has matched shows and wants: shared, and never written. */
-const UNMATCHED: Match = Object.freeze({
-  shown: NO_MATCHES,
-  length: 0,
-  first: 0,
-  current: -1,
-  shownSearch: -1,
-  wantAt: 0,
-  wantCount: 0,
-  wantFirst: 0,
-  search: -1,
-});
+/** A record of a segment no search has matched yet. A literal, not a copy of `UNMATCHED`: the
+ *  first key of a search on a long document makes tens of thousands, and the engine copies a
+ *  spread object field by field. */
+function unmatched(): Match {
+  return {
+    shown: NO_MATCHES,
+    length: 0,
+    first: 0,
+    current: -1,
+    shownSearch: -1,
+    wantAt: 0,
+    wantCount: 0,
+    wantFirst: 0,
+    search: -1,
+  };
+}
+
+const UNMATCHED: Match = Object.freeze(unmatched());
 
 function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {
   return { original, drawing, text, pieces: null, marks: NO_MARKS, match: UNMATCHED };

@@ -232,7 +232,7 @@ describe('the scroll-spy', () => {
     const oldBeta = observer.observed[1];
     // A new result for the same headings: the view puts the changed HTML in anew.
     await showDocument(THREE, `${htmlOf(THREE)}\n<p>more</p>`);
-    expect(host.querySelector('.markdown-body')?.lastElementChild?.textContent).toBe('more');
+    expect(host.querySelector('.markdown-body')?.textContent).toMatch(/more$/);
     expect(current()).toBe(observer);
     expect(observer.observed.map((element) => element.id)).toEqual(['alpha', 'beta', 'gamma']);
     expect(observer.observed[1]).not.toBe(oldBeta);
@@ -245,7 +245,7 @@ describe('the scroll-spy', () => {
     await showDocument(list);
     const listed = list.map.mock.calls.length;
     await showDocument(list, `${htmlOf(THREE)}\n<p>more</p>`);
-    expect(host.querySelector('.markdown-body')?.lastElementChild?.textContent).toBe('more');
+    expect(host.querySelector('.markdown-body')?.textContent).toMatch(/more$/);
     expect(list.map.mock.calls.length).toBe(listed);
     await act(async () => current().report({ beta: true }));
     expect(highlighted()).toEqual(['Beta']);

@@ -40,7 +40,9 @@ const paragraphs = (texts: string[]) =>
 /** The HTML of the parts in the container, each of which stands in a holder of its own. */
 function shownHTML(): string {
   const holders = [...root.childNodes];
-  expect(holders.every((node) => node instanceof HTMLElement && node.className === PART_HOLDER));
+  expect(
+    holders.every((node) => node instanceof HTMLElement && node.className === PART_HOLDER),
+  ).toBe(true);
   return holders.map((holder) => (holder as HTMLElement).innerHTML).join('');
 }
 

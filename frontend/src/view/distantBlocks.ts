@@ -104,7 +104,7 @@ export class DistantBlocks {
     private readonly spacers: { above: HTMLElement; below: HTMLElement },
   ) {
     this.mutations = new MutationObserver((records) => {
-      // A drawing put in a hidden block's place is hidden too, before it is laid out.
+      // An element someone else put in among the holders is hidden, before it is laid out.
       this.follow(records);
       this.schedule();
     });
@@ -361,8 +361,8 @@ export class DistantBlocks {
   private stateOf(element: Element, index: number): Block {
     let block = this.blocks.get(element);
     if (block === undefined) {
-      // Put in by someone else (a drawing in a block's place): outside the shown range it
-      // is hidden at once, before anything lays it out.
+      // Put in by someone else: outside the shown range it is hidden at once, before
+      // anything lays it out.
       const hidden = index < this.first || index >= this.end;
       if (hidden) element.setAttribute(DISTANT, '');
       else element.removeAttribute(DISTANT);

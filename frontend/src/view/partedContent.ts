@@ -27,8 +27,8 @@ export const PART_HOLDER = 'document-part';
 export const HOLDER_NODES = 100;
 
 export interface InsertionHooks {
-  /** The nodes of one part, made from `html`, before they go into the container. */
-  prepare(fragment: DocumentFragment, html: string): void;
+  /** The nodes of one part, before they go into the container. */
+  prepare(fragment: DocumentFragment): void;
   /**
    * A holder of the part made from `html`, the `index`th of its holders: a new one before it
    * goes into the container, or one kept in place once its nodes are the new part's.
@@ -83,7 +83,7 @@ function holdersOf(
   html: string,
   hooks: InsertionHooks,
 ): HTMLElement[] {
-  hooks.prepare(fragment, html);
+  hooks.prepare(fragment);
   const nodes = [...fragment.childNodes];
   const holders: HTMLElement[] = [];
   for (let at = 0; at === 0 || at < nodes.length; at += HOLDER_NODES) {
@@ -223,12 +223,11 @@ export class PartedContent {
    * Puts `coming` in place of the shown parts from `prefix` to `suffix` before the end, in one
    * go. The first and the last of the new parts keep the holder of the first and the last of
    * the parts they replace (when each is one holder), and in it each node at either end that
-   * comes out exactly as it is
-   * (compared before the hooks see the new ones): an edited line then costs the page the style
-   * and layout of its own block, not of the whole part around it (a part holds up to a few KB
-   * of blocks; formulas and tables among them made the frame after a one-line change of a small
-   * document take 50–110 ms instead of 15–30). A node changed in the page since it went in (its
-   * search marks, a drawing) differs from the new one and goes.
+   * comes out exactly as it is (compared before the hooks see the new ones): an edited line
+   * then costs the page the style and layout of its own block, not of the whole part around it
+   * (a part holds up to a few KB of blocks; formulas and tables among them made the frame after
+   * a one-line change of a small document take 50–110 ms instead of 15–30). A node changed in
+   * the page since it went in (its search marks, a drawing) differs from the new one and goes.
    */
   private replaceInPlace(
     prefix: number,
@@ -255,7 +254,7 @@ export class PartedContent {
       const fragment = parse(html);
       if (kept === undefined || fragment.childNodes.length > HOLDER_NODES)
         return { html, holders: holdersOf(inert, fragment, html, hooks) };
-      replaceNodes(kept, fragment, () => hooks.prepare(fragment, html));
+      replaceNodes(kept, fragment, () => hooks.prepare(fragment));
       hooks.placed?.(kept, html, 0);
       return { html, holders: [kept] };
     });

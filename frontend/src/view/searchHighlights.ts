@@ -849,7 +849,6 @@ class Owners {
 
 const NO_MARKS: readonly HTMLElement[] = Object.freeze([]);
 
-/** What a segment that no search has matched shows and wants: shared, and never written. */
 /** A record of a segment no search has matched yet. A literal, not a copy of `UNMATCHED`: the
  *  first key of a search on a long document makes tens of thousands, and the engine copies a
  *  spread object field by field. */
@@ -867,6 +866,7 @@ function unmatched(): Match {
   };
 }
 
+/** What a segment that no search has matched shows and wants: shared, and never written. */
 const UNMATCHED: Match = Object.freeze(unmatched());
 
 function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {

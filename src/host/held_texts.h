@@ -12,6 +12,7 @@
 // any part taken.
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,7 +59,10 @@ class HeldTexts {
                      std::chrono::milliseconds idle_limit = kHeldTextIdleLimit);
 
   // Holds `text` (valid UTF-8) and tells how to ask for its parts.
-  Ticket hold(std::string text, Clock::time_point now);
+  Ticket hold(std::shared_ptr<const std::string> text, Clock::time_point now);
+  Ticket hold(std::string text, Clock::time_point now) {
+    return hold(std::make_shared<const std::string>(std::move(text)), now);
+  }
 
   // Part `index` of the text held as `id`, once. Nothing for an unknown (or
   // let go) id; a part already taken or beyond the end lets the text go.
@@ -85,6 +89,46 @@ class HeldTexts {
   std::size_t part_bytes_;
   std::chrono::milliseconds idle_limit_;
   std::map<std::string, Held, std::less<>> held_;
+};
+
+// The largest text kept as a base, and how many are kept (see TextBases).
+inline constexpr std::size_t kTextBaseBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kTextBasesKept = 2;
+
+// A text as the edit of another, in UTF-16 units as the page's strings count
+// them: the first `kept` units of the other, then `inserted`, then its last
+// `kept_end` units.
+struct TextEdit {
+  std::size_t kept = 0;
+  std::size_t kept_end = 0;
+  std::string_view inserted;
+  bool operator==(const TextEdit&) const = default;
+};
+
+// The latest text answers, which the relay keeps too, each known by an id
+// as hard to guess as a held text's. A document read again after a save then
+// crosses as the edit of the text it was before: the bytes that changed
+// instead of the whole document, which costs the web view a conversion, a
+// copy and a message of its whole size on either side. The relay names the
+// base it holds with each call; two are kept, as the next call may go out
+// before the answer to the one before it is in.
+//
+// Main thread only (not synchronised).
+class TextBases {
+ public:
+  // `text` (valid UTF-8) as the edit of the base known as `id`: nothing when
+  // no such base is kept, when the edit would keep less than half of `text`,
+  // or when what it inserts would take more than one part.
+  [[nodiscard]] std::optional<TextEdit> edit(std::string_view id, std::string_view text) const;
+
+  // Keeps `text`, the oldest base going when there would be more than
+  // kTextBasesKept; its id, or nothing when it is larger than kTextBaseBytes.
+  std::optional<std::string> keep(std::shared_ptr<const std::string> text);
+
+  void clear() { bases_.clear(); }
+
+ private:
+  std::deque<std::pair<std::string, std::shared_ptr<const std::string>>> bases_;
 };
 
 }  // namespace quillmere::host

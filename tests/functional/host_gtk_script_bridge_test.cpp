@@ -1,10 +1,12 @@
 // The bridge in a real web view: a large text answer reaches the page whole
 // through its parts, and the parts go only to the relay's world of a page on
-// the application's origin, each once, and not after the text was let go.
+// the application's origin, each once, and not after the text was let go. A
+// text read again reaches the page whole as the edit of the one before.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -157,7 +159,7 @@ class ScriptBridgePage : public ::testing::Test {
   nlohmann::json held_ticket() {
     return run(R"js(
       const reply = await window.webkit.messageHandlers.quillmere.postMessage(
-          { name: 'text', args: {} });
+          { message: { name: 'text', args: {} }, base: null });
       return { held: typeof reply.held, parts: reply.parts, id: reply.held };
     )js",
                kBridgeWorld);
@@ -179,6 +181,31 @@ class ScriptBridgePage : public ::testing::Test {
       return seen;
     )js",
                kBridgeWorld);
+  }
+
+  // The text the page's world is answered with for each of `calls` calls
+  // made at once; each is checked to be the same text.
+  std::string page_text(int calls = 1) {
+    std::string error;
+    JSCValue* value = run_value("const calls = " + std::to_string(calls) + R"js(;
+      const replies = await Promise.all(Array.from({ length: calls }, () =>
+          window.webkit.messageHandlers.quillmere.postMessage({ name: 'text', args: {} })));
+      const texts = replies.map((reply) => reply.value);
+      return texts.every((text) => text === texts[0]) ? texts[0] : { differ: texts.length };
+    )js",
+                                nullptr, error);
+    if (value == nullptr || !jsc_value_is_string(value)) {
+      if (value != nullptr) g_object_unref(value);
+      ADD_FAILURE() << "no text: " << error;
+      return {};
+    }
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data, size);
+    g_bytes_unref(bytes);
+    g_object_unref(value);
+    return text;
   }
 
   struct Call {
@@ -292,6 +319,95 @@ TEST_F(ScriptBridgePage, APageOfAnotherOriginGetsNoPart) {
   EXPECT_EQ(run("return typeof (window.webkit && window.webkit.messageHandlers &&"
                 "    window.webkit.messageHandlers.quillmere);"),
             "undefined");
+}
+
+// The first difference of two texts, for a failure's message.
+std::ptrdiff_t first_difference(const std::string& a, const std::string& b) {
+  return std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+}
+
+TEST_F(ScriptBridgePage, ATextReadAgainCrossesAsTheEditOfTheOneBefore) {
+  load("quillmere://app/index.html");
+  text_ = large_text();
+  ASSERT_EQ(page_text(), text_);
+  EXPECT_EQ(part_requests_, 4);
+
+  // Each version: changed next to characters of two, three and four bytes
+  // (the changed bytes of each share their first byte with the one before),
+  // the same again, shorter, two calls on the way at once, a different text.
+  std::vector<std::string> versions;
+  std::string text = text_;
+  const std::size_t middle = text.find("\xE6\x97\xA5", 2 * kTextPartBytes);
+  text.replace(middle, 3, "\xE6\x97\xA6 new");
+  versions.push_back(text);
+  text.replace(text.find("caf\xC3\xA9"), 5, "caf\xC3\xA8");
+  versions.push_back(text);
+  text.replace(text.rfind("\xF0\x9D\x90\x80"), 4, "\xF0\x9D\x90\x81\xF0\x9F\x98\x80");
+  versions.push_back(text);
+  versions.push_back(text);
+  const std::size_t line = text.find("\nMarkdown", text.size() / 2);
+  versions.push_back(text.substr(0, line) + text.substr(text.find('\n', line + 1)));
+  for (const auto& version : versions) {
+    text_ = version;
+    const std::string seen = page_text();
+    EXPECT_EQ(seen.size(), text_.size());
+    EXPECT_TRUE(seen == text_) << "first difference at byte " << first_difference(seen, text_);
+  }
+  text_.replace(text_.find("text\n", text_.size() / 3), 4, "TEXT");
+  const std::string both = page_text(2);
+  EXPECT_TRUE(both == text_) << "first difference at byte " << first_difference(both, text_);
+  // None of those took parts: what changed crossed, not the whole text.
+  EXPECT_EQ(part_requests_, 4);
+
+  text_ = std::string(kTextPartBytes * 2, 'a');
+  EXPECT_EQ(page_text(), text_);
+  EXPECT_EQ(part_requests_, 6);
+  text_.back() = 'b';
+  EXPECT_EQ(page_text(), text_);
+  EXPECT_EQ(part_requests_, 6);
+
+  // A new page knows no text before it, nor does the bridge.
+  load("quillmere://app/index.html");
+  EXPECT_EQ(page_text(), text_);
+  EXPECT_EQ(part_requests_, 8);
+}
+
+TEST_F(ScriptBridgePage, AnEditIsOfTheTextTheRelayNamesOnly) {
+  load("quillmere://app/index.html");
+  text_ = "caf\xC3\xA9 \xF0\x9F\x98\x80 first version of a text, long enough to be kept";
+  // What the bridge answers the relay; that the relay makes the text of it
+  // is the test before.
+  const auto call = [&](const std::string& base) {
+    return run(R"js(
+      return await window.webkit.messageHandlers.quillmere.postMessage(
+          { message: { name: 'text', args: {} }, base: )js" + base + "});",
+               kBridgeWorld);
+  };
+  const auto first = call("null");
+  ASSERT_TRUE(first["keep"].is_string()) << first;
+  EXPECT_EQ(first["value"].get<std::string>(), text_);
+  const std::string kept = first["keep"];
+
+  text_ = "caf\xC3\xA9 \xF0\x9F\x98\x80 second version of a text, long enough to be kept";
+  const auto edit = call(nlohmann::json(kept).dump());
+  EXPECT_EQ(edit["base"], kept) << edit;
+  // The kept start is "café 😀 ", 8 units (the emoji is two).
+  EXPECT_EQ(edit["kept"], 8) << edit;
+  EXPECT_EQ(edit["inserted"], "second") << edit;
+  EXPECT_EQ(edit["keptEnd"], text_.size() - 8 - 3 - 6) << edit;
+  EXPECT_FALSE(edit.contains("value")) << edit;
+
+  // Any other name, or none, gives the whole text.
+  std::string guessed = kept;
+  guessed.back() = guessed.back() == '0' ? '1' : '0';
+  for (const std::string& base : {nlohmann::json(guessed).dump(), std::string("null"),
+                                  std::string("42"), nlohmann::json(kept.substr(0, 16)).dump()}) {
+    const auto whole = call(base);
+    EXPECT_EQ(whole["value"], text_) << base << ": " << whole;
+    EXPECT_FALSE(whole.contains("base")) << base;
+  }
+  // With two newer texts kept, the first is let go.
+  EXPECT_EQ(call(nlohmann::json(kept).dump())["value"], text_);
 }
 
 TEST_F(ScriptBridgePage, AHeldTextIsLetGoWhenLeftIdleOrWhenThePageLoadsAgain) {

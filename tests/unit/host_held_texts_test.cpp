@@ -1,7 +1,10 @@
 // Large text answers held for the bridge: where the parts are cut, and that
-// each part is handed out once, to the id it was held under, for a while.
+// each part is handed out once, to the id it was held under, for a while; and
+// the bases of which a text crosses as an edit.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -11,6 +14,10 @@
 namespace {
 
 using quillmere::host::HeldTexts;
+using quillmere::host::kTextBaseBytes;
+using quillmere::host::kTextPartBytes;
+using quillmere::host::TextBases;
+using quillmere::host::TextEdit;
 using quillmere::host::utf8_part_ends;
 using namespace std::chrono_literals;
 
@@ -158,6 +165,99 @@ TEST_F(HeldTextsTest, ReleaseAllAndEmptyTexts) {
   const auto empty = held_.hold("", now_);
   EXPECT_EQ(empty.parts, 0u);
   EXPECT_TRUE(held_.empty());
+}
+
+std::shared_ptr<const std::string> shared(std::string text) {
+  return std::make_shared<const std::string>(std::move(text));
+}
+
+// The text that `edit` makes of `base`, as the page's relay makes it.
+std::u16string applied(const std::string& base, const TextEdit& edit) {
+  const std::u16string units = quillmere::platform::utf8_to_utf16(base);
+  return units.substr(0, edit.kept) +
+         quillmere::platform::utf8_to_utf16(edit.inserted) +
+         units.substr(units.size() - edit.kept_end);
+}
+
+TEST(TextBases, AnEditKeepsWholeCharactersAtBothEnds) {
+  struct Case {
+    const char* what;
+    std::string base;
+    std::string text;
+    std::optional<TextEdit> edit;  // in UTF-16 units
+  };
+  const std::string tail(40, 't');
+  const Case cases[] = {
+      {"the same text", "abcdef", "abcdef", TextEdit{6, 0, ""}},
+      {"a word put in", "hello " + tail, "hello big " + tail, TextEdit{6, 40, "big "}},
+      {"a word taken out", "hello big " + tail, "hello " + tail, TextEdit{6, 40, ""}},
+      // é and è share their first byte, 日 and 旦 their first two, 😀 and 😃
+      // their first three: the edit begins at the character.
+      {"two-byte characters", "caf\xC3\xA9" + tail, "caf\xC3\xA8" + tail,
+       TextEdit{3, 40, "\xC3\xA8"}},
+      {"three-byte characters", "\xE6\x97\xA5" + tail, "\xE6\x97\xA6" + tail,
+       TextEdit{0, 40, "\xE6\x97\xA6"}},
+      {"four-byte characters, two units each", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80" + tail,
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x83" + tail, TextEdit{2, 40, "\xF0\x9F\x98\x83"}},
+      // © and é share their last byte: the kept end begins after it.
+      {"characters that end alike", tail + "\xC2\xA9", tail + "\xC3\xA9",
+       TextEdit{40, 0, "\xC3\xA9"}},
+      {"a character repeated across the edit", tail + "\xC3\xA9\xC3\xA9",
+       tail + "\xC3\xA9\xC3\xA9\xC3\xA9", TextEdit{42, 0, "\xC3\xA9"}},
+      {"to nothing", "abc", "", TextEdit{0, 0, ""}},
+      {"from nothing", "", "abc", std::nullopt},
+      {"less than half kept", "abcdefgh", "abcXYZWV", std::nullopt},
+      {"half kept", "abcdefgh", "abcdWXYZ", TextEdit{4, 0, "WXYZ"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBases bases;
+    const auto id = bases.keep(shared(c.base));
+    ASSERT_TRUE(id);
+    const auto edit = bases.edit(*id, c.text);
+    EXPECT_EQ(edit, c.edit);
+    if (edit) {
+      EXPECT_EQ(applied(c.base, *edit), quillmere::platform::utf8_to_utf16(c.text));
+    }
+  }
+}
+
+TEST(TextBases, TheRelayMustNameABaseStillKept) {
+  TextBases bases;
+  const auto first = bases.keep(shared("first version of the text"));
+  const auto second = bases.keep(shared("second version of the text"));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
+  EXPECT_TRUE(bases.edit(*first, "first version of the text, edited"));
+  std::string guessed = *first;
+  guessed.back() = guessed.back() == '0' ? '1' : '0';
+  for (const std::string& id : {guessed, first->substr(0, 16), std::string()}) {
+    EXPECT_FALSE(bases.edit(id, "first version of the text, edited")) << id;
+  }
+  // A third lets the first go.
+  const auto third = bases.keep(shared("third version of the text"));
+  EXPECT_FALSE(bases.edit(*first, "first version of the text, edited"));
+  EXPECT_TRUE(bases.edit(*second, "second version of the text, edited"));
+  EXPECT_TRUE(bases.edit(*third, "third version of the text, edited"));
+  bases.clear();
+  EXPECT_FALSE(bases.edit(*third, "third version of the text, edited"));
+}
+
+TEST(TextBases, BoundsWhatIsKeptAndWhatAnEditInserts) {
+  TextBases bases;
+  EXPECT_TRUE(bases.keep(shared(std::string(kTextBaseBytes, 'a'))));
+  EXPECT_FALSE(bases.keep(shared(std::string(kTextBaseBytes + 1, 'a'))));
+  // Most of a large text kept, but more than a part's worth put in: whole.
+  std::string base(4 * kTextPartBytes, 'a');
+  const auto id = bases.keep(shared(base));
+  ASSERT_TRUE(id);
+  std::string text = base;
+  text.replace(kTextPartBytes, kTextPartBytes + 1, kTextPartBytes + 1, 'b');
+  EXPECT_FALSE(bases.edit(*id, text));
+  text[kTextPartBytes] = 'a';
+  const auto edit = bases.edit(*id, text);
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->inserted.size(), kTextPartBytes);
 }
 
 }  // namespace

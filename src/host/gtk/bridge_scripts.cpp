@@ -11,6 +11,11 @@ namespace quillmere::host::gtk {
 // A held text answer ({ok: true, held: <id>, parts: <count>}) is asked for
 // part by part through the part handler, a few parts on the way at a time,
 // and joined into one string here.
+//
+// A text answer named to be kept ({keep: <id>}) is kept here as a base; each
+// call names the newest base, and its text answer may then come as the edit
+// of it ({base, kept, keptEnd, inserted}, in UTF-16 units). A base stays as
+// long as a call that named it is on the way.
 std::string_view bridge_relay_script() {
   return R"js((function () {
   'use strict';
@@ -45,6 +50,22 @@ std::string_view bridge_relay_script() {
       for (var i = 0; i < count && i < partsOnTheWay; ++i) ask();
     });
   }
+  var bases = new Map();
+  var newestBase = null;
+  function letGoOfBases() {
+    bases.forEach(function (base, id) {
+      if (id !== newestBase && base.calls === 0) bases.delete(id);
+    });
+  }
+  function textOf(reply) {
+    if (typeof reply.held === 'string') return collect(reply.held, reply.parts);
+    if (typeof reply.base !== 'string') return Promise.resolve(reply.value);
+    var base = bases.get(reply.base);
+    if (!base) return Promise.reject(new Error('the text this answer edits is gone'));
+    var text = base.text;
+    return Promise.resolve(text.slice(0, reply.kept) + reply.inserted +
+                           text.slice(text.length - reply.keptEnd));
+  }
   document.addEventListener('quillmere-call', function (event) {
     var call;
     try {
@@ -52,12 +73,20 @@ std::string_view bridge_relay_script() {
     } catch (error) {
       return;
     }
-    handler.postMessage(call.message).then(function (reply) {
+    var named = newestBase;
+    if (named !== null) bases.get(named).calls++;
+    handler.postMessage({ message: call.message, base: named }).then(function (reply) {
       if (typeof reply === 'string') return { kind: 'envelope', payload: reply };
-      if (typeof reply.held !== 'string') return { kind: 'text', payload: reply.value };
-      return collect(reply.held, reply.parts).then(function (text) {
+      return textOf(reply).then(function (text) {
+        if (typeof reply.keep === 'string') {
+          bases.set(reply.keep, { text: text, calls: 0 });
+          newestBase = reply.keep;
+        }
         return { kind: 'text', payload: text };
       });
+    }).finally(function () {
+      if (named !== null) bases.get(named).calls--;
+      letGoOfBases();
     }).then(function (done) {
       answer(call.id, done.kind, done.payload);
     }, function (error) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/app_origin.h"
 #include "host/bridge_message.h"
@@ -45,8 +45,9 @@ JSCValue* string_value(JSCContext* context, std::string_view text) {
   return value;
 }
 
-JSCValue* object_value(JSCContext* context,
-                       std::initializer_list<std::pair<const char*, JSCValue*>> properties) {
+using Properties = std::vector<std::pair<const char*, JSCValue*>>;
+
+JSCValue* object_value(JSCContext* context, const Properties& properties) {
   JSCValue* object = jsc_value_new_object(context, nullptr, nullptr);
   for (const auto& [name, value] : properties) {
     jsc_value_object_set_property(object, name, value);
@@ -55,11 +56,17 @@ JSCValue* object_value(JSCContext* context,
   return object;
 }
 
+JSCValue* number_value(JSCContext* context, std::size_t number) {
+  return jsc_value_new_number(context, static_cast<double>(number));
+}
+
 }  // namespace
 
-// The held texts of one bridge, and the timer that lets go of idle ones.
+// The held texts of one bridge, the timer that lets go of idle ones, and the
+// bases of the texts to come.
 struct HeldAnswers {
   HeldTexts texts;
+  TextBases bases;
   guint release_source = 0;
 
   explicit HeldAnswers(std::chrono::milliseconds idle_limit) : texts(kTextPartBytes, idle_limit) {}
@@ -90,34 +97,78 @@ struct HeldAnswers {
 
 namespace {
 
-JSCValue* reply_value(JSCContext* context, CommandReply answer, HeldAnswers* held) {
+JSCValue* reply_value(JSCContext* context, CommandReply answer, HeldAnswers* held,
+                      std::string_view base) {
   if (!answer.ok || !answer.is_text) {
     const std::string envelope = reply_envelope(answer);
     return jsc_value_new_string(context, envelope.c_str());
   }
   // A text answer (a whole document) goes as an object whose value is made
   // straight from the bytes: written as JSON here and parsed again by the
-  // page, the text would cost far more than its read. A large one is held,
-  // and the object tells the relay how to ask for its parts.
-  std::string text =
-      answer.text_is_utf8 ? std::move(answer.body) : reply_text(std::move(answer.body));
-  if (held == nullptr || text.size() <= kTextPartBytes) {
-    return object_value(context, {{"ok", jsc_value_new_boolean(context, TRUE)},
-                                  {"value", string_value(context, text)}});
+  // page, the text would cost far more than its read. Where the relay holds
+  // a like text, it goes as the edit of that one; else a large one is held,
+  // and the object tells the relay how to ask for its parts. A text kept as a
+  // base is named for the relay to keep as well.
+  auto text = std::make_shared<const std::string>(
+      answer.text_is_utf8 ? std::move(answer.body) : reply_text(std::move(answer.body)));
+  Properties properties{{"ok", jsc_value_new_boolean(context, TRUE)}};
+  if (held == nullptr) {
+    properties.emplace_back("value", string_value(context, *text));
+    return object_value(context, properties);
   }
-  const auto ticket = held->texts.hold(std::move(text), HeldTexts::Clock::now());
-  held->schedule_release();
-  return object_value(
-      context, {{"ok", jsc_value_new_boolean(context, TRUE)},
-                {"held", jsc_value_new_string(context, ticket.id.c_str())},
-                {"parts", jsc_value_new_number(context, static_cast<double>(ticket.parts))}});
+  const auto edit = held->bases.edit(base, *text);
+  if (edit) {
+    properties.insert(properties.end(),
+                      {{"base", jsc_value_new_string(context, std::string(base).c_str())},
+                       {"kept", number_value(context, edit->kept)},
+                       {"keptEnd", number_value(context, edit->kept_end)},
+                       {"inserted", string_value(context, edit->inserted)}});
+  } else if (text->size() <= kTextPartBytes) {
+    properties.emplace_back("value", string_value(context, *text));
+  } else {
+    const auto ticket = held->texts.hold(text, HeldTexts::Clock::now());
+    held->schedule_release();
+    properties.insert(properties.end(),
+                      {{"held", jsc_value_new_string(context, ticket.id.c_str())},
+                       {"parts", number_value(context, ticket.parts)}});
+  }
+  // After the edit, which may be of the base this lets go.
+  if (const auto kept = held->bases.keep(std::move(text))) {
+    properties.emplace_back("keep", jsc_value_new_string(context, kept->c_str()));
+  }
+  return object_value(context, properties);
 }
 
 void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply answer,
-                HeldAnswers* held) {
-  JSCValue* value = reply_value(context, std::move(answer), held);
+                HeldAnswers* held, std::string_view base = {}) {
+  JSCValue* value = reply_value(context, std::move(answer), held, base);
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
+}
+
+// The relay's call: {message: <the page's call>, base: <id or null>}; the
+// base is the text the relay holds of which a text answer may be an edit.
+struct RelayCall {
+  std::optional<BridgeCall> call;
+  std::string base;
+};
+
+RelayCall relay_call(JSCValue* message) {
+  RelayCall relayed;
+  if (!jsc_value_is_object(message)) return relayed;
+  JSCValue* call = jsc_value_object_get_property(message, "message");
+  JSCValue* base = jsc_value_object_get_property(message, "base");
+  char* text = jsc_value_to_json(call, 0);
+  if (text != nullptr) relayed.call = parse_bridge_call(text);
+  g_free(text);
+  if (jsc_value_is_string(base)) {
+    char* id = jsc_value_to_string(base);
+    relayed.base = id;
+    g_free(id);
+  }
+  g_object_unref(call);
+  g_object_unref(base);
+  return relayed;
 }
 
 // The relay's request of one part: {id: <string>, index: <whole number>}.
@@ -183,6 +234,7 @@ void ScriptBridge::attach(WebKitWebView* view) {
     g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   }
   held_->texts.release_all();
+  held_->bases.clear();
   held_->schedule_release();
   view_ = view;
   load_handler_id_ = 0;
@@ -198,6 +250,7 @@ void ScriptBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* self = static_cast<ScriptBridge*>(data);
   self->held_->texts.release_all();
+  self->held_->bases.clear();
   self->held_->schedule_release();
 }
 
@@ -220,9 +273,7 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
   JSCContext* context = jsc_value_get_context(message);
   const bool from_app_origin = self->shows_app_page();
 
-  char* text = jsc_value_to_json(message, 0);
-  auto call = text ? parse_bridge_call(text) : std::nullopt;
-  g_free(text);
+  auto [call, base] = relay_call(message);
   if (!call) {
     send_reply(reply, context, CommandReply::failure("a call needs a name"), nullptr);
     return TRUE;
@@ -236,11 +287,13 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
   request.window_label = self->window_label_;
   MainThreadQueue* queue = &self->queue_;
   std::weak_ptr<HeldAnswers> held = self->held_;
-  request.reply = ReplyHandle([queue, reply, context, held](CommandReply answer) {
+  request.reply = ReplyHandle([queue, reply, context, held,
+                               base = std::move(base)](CommandReply answer) {
     // Settled on the main thread, behind anything sent before it.
-    const bool queued = queue->push([reply, context, held, answer = std::move(answer)]() mutable {
+    const bool queued = queue->push([reply, context, held, base,
+                                     answer = std::move(answer)]() mutable {
       // With the bridge gone, nobody could ask for parts: the text goes whole.
-      send_reply(reply, context, std::move(answer), held.lock().get());
+      send_reply(reply, context, std::move(answer), held.lock().get(), base);
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });

@@ -4,7 +4,7 @@
 // and lets go of the rest of its document's blocks, so a document holds its latest version.
 import type { SplitText } from './blockSplitter';
 import type { BlockDefinitions, BlockOutcome } from './blockProcessor';
-import type { PlaceholderPlaces } from './documentAssembly';
+import type { DocumentPass, PlaceholderPlaces } from './documentAssembly';
 import type { LabelUse } from './referenceLabels';
 
 /**
@@ -55,6 +55,8 @@ export class DocumentBlocks {
    * counted in the size: the blocks' texts are cut from it.
    */
   split: SplitText | undefined;
+  /** The document pass of the latest render, which the next one resumes. */
+  pass: DocumentPass | undefined;
 
   /** Starts a render of the document: what it uses from now on is kept at its commit. */
   begin(): number {

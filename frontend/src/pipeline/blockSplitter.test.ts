@@ -7,6 +7,7 @@ import {
   specExamples,
   stressDocuments,
 } from './markdownCorpus';
+import { textEdit } from './pipelineProtocol';
 
 const EVERY_CUT: BlockSizes = { min: 0, max: 0 };
 
@@ -16,7 +17,10 @@ const splice = (text: string, at: number, removed: number, inserted: string) =>
 
 function expectSameStarts(before: string, after: string, sizes: BlockSizes) {
   const previous = { text: before, starts: blockStarts(before, sizes) };
-  expect(blockStartsAfterEdit(previous, after, sizes)).toEqual(blockStarts(after, sizes));
+  const fresh = blockStarts(after, sizes);
+  expect(blockStartsAfterEdit(previous, after, sizes)).toEqual(fresh);
+  // Told the ends, as a text that came as an edit is.
+  expect(blockStartsAfterEdit(previous, after, sizes, textEdit(before, after))).toEqual(fresh);
 }
 
 const PARAGRAPHS = Array.from({ length: 12 }, (_, n) => `Paragraph ${n} of a few words.\n`).join(

@@ -137,8 +137,17 @@ export interface SplitText {
 }
 
 /**
+ * How long the stretches are that two versions of a text begin and end with (they do not
+ * overlap): known where the text came as an edit.
+ */
+export interface TextEnds {
+  kept: number;
+  keptEnd: number;
+}
+
+/**
  * What `blockStarts(text, sizes)` gives, found from the starts of an earlier version of the
- * text: only the lines from the last cut before the first change up to the first cut after
+ * text, and from `ends` when they are known: only the lines from the last cut before the first change up to the first cut after
  * the last one are scanned. At a cut nothing is open, so the scan's state there is always the
  * same: a scan resumed at a cut goes on as the whole one would, and once it takes a cut in the
  * unchanged end that the earlier text had too, the rest is the earlier rest.
@@ -147,11 +156,13 @@ export function blockStartsAfterEdit(
   before: SplitText,
   text: string,
   sizes: BlockSizes = BLOCK_SIZES,
+  ends?: TextEnds,
 ): number[] {
   const old = before.text;
-  const prefix = commonPrefix(old, text);
+  const prefix = ends?.kept ?? commonPrefix(old, text);
   if (prefix === old.length && prefix === text.length) return before.starts.slice();
-  const suffix = commonSuffix(old, text, Math.min(old.length, text.length) - prefix);
+  const suffix =
+    ends?.keptEnd ?? commonSuffix(old, text, Math.min(old.length, text.length) - prefix);
   // A cut is decided from the lines before it and the first 64 characters of its own line.
   let kept = 1;
   while (kept < before.starts.length && before.starts[kept] + 65 <= prefix) kept++;

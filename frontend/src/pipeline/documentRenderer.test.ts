@@ -97,6 +97,58 @@ describe.each(corpora)('%s: block by block, the same as the whole text', (_, doc
   );
 });
 
+describe('after an edit', () => {
+  // The blocks before an edit come out as they were, and the document pass goes on from the
+  // first block that changed: whatever the blocks after it number and name must come out as a
+  // fresh run gives them. The filler keeps the edits in the document's second half.
+  const filler = Array.from({ length: 12 }, (_, n) => `Filler paragraph ${n}.\n`).join('\n');
+  const document = [
+    filler,
+    '# Same',
+    'One[^a].',
+    '## Same',
+    'Two[^b], [^c] and [^a].',
+    '## Same',
+    'Three[^c].',
+    '[^a]: Note A with [^c].',
+    '[^b]: Note B.',
+    '[^c]: Note C, with a heading of its own:\n\n    ## Same',
+    '',
+  ].join('\n\n');
+  it.each([
+    [
+      'a reference that numbered a note taken out',
+      (text: string) => text.replace('One[^a]', 'One'),
+    ],
+    [
+      'the first references of two notes swapped',
+      (text: string) => text.replace('Two[^b], [^c]', 'Two[^c], [^b]'),
+    ],
+    [
+      'a note referenced first in a later block',
+      (text: string) => text.replace('Two[^b], ', 'Two '),
+    ],
+    [
+      'a heading that took a suffix renamed',
+      (text: string) => text.replace('## Same\n\nTwo', '## Other\n\nTwo'),
+    ],
+    ['a heading put in', (text: string) => text.replace('Three[^c].', '# Same\n\nThree[^c].')],
+    [
+      'a heading put in before a note that holds one',
+      (text: string) => text.replace('[^b]: Note B.', '## Same\n\n[^b]: Note B.'),
+    ],
+    ['a note repeated', (text: string) => text.replace('Three[^c].', 'Three[^c] and [^c].')],
+    ['the footnotes taken out', (text: string) => text.replace(/\[\^[abc]\]/g, '')],
+  ])('%s', async (_, edit) => {
+    const renderer = new DocumentRenderer(new PoolRunner(), new BlockCache(), EVERY_CUT);
+    await expectSameAsWholeText(renderer, document, 'notes');
+    const changed = edit(document);
+    expect(changed).not.toBe(document);
+    await expectSameAsWholeText(renderer, changed, 'notes');
+    await expectSameAsWholeText(renderer, document, 'notes');
+  });
+});
+
 describe('the test corpus', () => {
   it('makes many blocks, so the comparison means something', () => {
     const documents = corpora.flatMap(([, documents]) => documents);

@@ -19,7 +19,13 @@ import {
   type BlockOutcome,
 } from './blockProcessor';
 import { PoolRunner, Superseded, type BlockRunner, type RenderSignal } from './blockRunner';
-import { BLOCK_SIZES, blockStarts, blockStartsAfterEdit, type BlockSizes } from './blockSplitter';
+import {
+  BLOCK_SIZES,
+  blockStarts,
+  blockStartsAfterEdit,
+  type BlockSizes,
+  type TextEnds,
+} from './blockSplitter';
 import { DocumentPass } from './documentAssembly';
 import {
   definingBlocks,
@@ -56,6 +62,8 @@ export interface RenderOptions {
    * number of blocks the cache lacks.
    */
   onRestBegins?: (uncached: number) => void;
+  /** The text came as an edit of `before`, keeping these ends of it. */
+  edit?: TextEnds & { before: string };
   signal?: RenderSignal;
 }
 
@@ -172,10 +180,16 @@ export class DocumentRenderer {
   ): Promise<{ result: RenderedDocument; texts: string[] } | null> {
     const { signal } = options;
     // A document read again after a save is scanned only around what changed.
+    const { split: last } = blocks;
     let starts =
-      blocks.split === undefined
+      last === undefined
         ? blockStarts(text, this.sizes)
-        : blockStartsAfterEdit(blocks.split, text, this.sizes);
+        : blockStartsAfterEdit(
+            last,
+            text,
+            this.sizes,
+            options.edit?.before === last.text ? options.edit : undefined,
+          );
     blocks.split = { text, starts };
     const widths = new Map<number, number>();
     let reparse: boolean | undefined;
@@ -235,7 +249,7 @@ export class DocumentRenderer {
         reparse = raw;
         continue;
       }
-      return { result: assemble(outcomes, section), texts };
+      return { result: assemble(outcomes, section, blocks), texts };
     }
     return null;
   }
@@ -458,25 +472,45 @@ function firstScreenBlocks(texts: string[]): number {
   return count;
 }
 
+/**
+ * The document pass over `outcomes` and the footnote section. With `blocks`, the pass of the
+ * document's last render is resumed at the first block that differs, when that is no further
+ * from the end than the pass has come: a save changes a block or two, and the blocks before
+ * them come out as they were.
+ */
 function assemble(
   outcomes: StoredOutcome[],
   section: { html: string; last?: StoredOutcome },
+  blocks?: DocumentBlocks,
 ): RenderedDocument {
-  const pass = new DocumentPass();
   const lastIndex = section.last === undefined ? outcomes.length : outcomes.length - 1;
-  for (let index = 0; index < lastIndex; index++) {
+  let pass = blocks?.pass;
+  let from = 0;
+  if (pass !== undefined) {
+    from = pass.sharedStart(outcomes, lastIndex);
+    if (2 * from >= pass.length) pass.rewind(from);
+    else {
+      pass = undefined;
+      from = 0;
+    }
+  }
+  pass ??= new DocumentPass();
+  if (blocks !== undefined) blocks.pass = pass;
+  for (let index = from; index < lastIndex; index++) {
     const stored = outcomes[index];
     pass.add(stored.serial, stored.outcome, stored);
   }
   if (section.last !== undefined) pass.add(section.last.serial, section.last.outcome);
   const parts = pass.htmlParts(section.html);
+  // The pass goes on with the next render: its list is copied.
+  const headings = blocks === undefined ? pass.headings : pass.headings.slice();
   // Joined only when asked for: the page takes the parts, and joining them is a copy of the
   // whole document's HTML.
   return {
     get html() {
       return parts.join('');
     },
-    headings: pass.headings,
+    headings,
     parts,
   };
 }

@@ -22,27 +22,56 @@ export function headingText(node: MdastHeading): string {
 /**
  * The ids given so far. For each slug it also keeps the last suffix taken for it, so that a
  * document with many equal headings does not try "-1", "-2", … again for every one of them:
- * every suffix below the kept one was already taken, and ids are never given back.
+ * every suffix below the kept one was already taken. Ids are given back only by `rewind`, which
+ * goes back to an earlier `mark` (the document pass resumed after an edit).
  */
 export class GivenIds {
   private readonly given = new Set<string>();
   private readonly lastSuffix = new Map<string, number>();
+  private readonly taken: string[] = [];
+  // Each change of a slug's last suffix: the slug, and the suffix it had before.
+  private readonly suffixes: [string, number | undefined][] = [];
 
   unique(slug: string): string {
     if (!this.given.has(slug)) return this.take(slug);
-    for (let suffix = this.lastSuffix.get(slug) ?? 1; ; suffix++) {
+    const last = this.lastSuffix.get(slug);
+    for (let suffix = last ?? 1; ; suffix++) {
       const candidate = `${slug}-${suffix}`;
       if (!this.given.has(candidate)) {
-        this.lastSuffix.set(slug, suffix);
+        if (suffix !== last) {
+          this.suffixes.push([slug, last]);
+          this.lastSuffix.set(slug, suffix);
+        }
         return this.take(candidate);
       }
     }
   }
 
-  private take(slug: string): string {
-    this.given.add(slug);
-    return slug;
+  /** Where `rewind` comes back to. */
+  mark(): GivenMark {
+    return { taken: this.taken.length, suffixes: this.suffixes.length };
   }
+
+  /** Gives back every id given since `mark`. */
+  rewind(mark: GivenMark): void {
+    while (this.taken.length > mark.taken) this.given.delete(this.taken.pop()!);
+    while (this.suffixes.length > mark.suffixes) {
+      const [slug, before] = this.suffixes.pop()!;
+      if (before === undefined) this.lastSuffix.delete(slug);
+      else this.lastSuffix.set(slug, before);
+    }
+  }
+
+  private take(id: string): string {
+    this.given.add(id);
+    this.taken.push(id);
+    return id;
+  }
+}
+
+export interface GivenMark {
+  taken: number;
+  suffixes: number;
 }
 
 // Headings stand only in flow content; paragraphs, tables and headings hold none, so the walk

@@ -40,8 +40,20 @@ describe('the block cache', { timeout: 60_000 }, () => {
     expect(
       await processedFor(target, withNotes.replace('Line 17 with', 'Line 17, edited, with')),
     ).toBe(1);
-    expect(await processedFor(target, withNotes)).toBe(1);
+    // Undone, the edit finds the block as it was before.
     expect(await processedFor(target, withNotes)).toBe(0);
+    expect(await processedFor(target, withNotes)).toBe(0);
+  });
+
+  it('keeps the version before, for a save first read while it was being written', async () => {
+    const text = paragraphs(40, (n) => `Line ${n} with *text*.`);
+    const target = renderer();
+    await processedFor(target, text);
+    // Cut short in the middle of a line, then whole with its last line changed.
+    expect(await processedFor(target, `${text.slice(0, text.indexOf('Line 12'))}Line 1`)).toBe(1);
+    expect(await processedFor(target, text.replace('Line 39 with', 'Line 39, edited, with'))).toBe(
+      1,
+    );
   });
 
   it.each([
@@ -76,10 +88,11 @@ describe('the block cache', { timeout: 60_000 }, () => {
     const target = renderer();
     await processedFor(target, text);
     // All markup is then parsed again as a browser would, which changes the other blocks too.
-    expect(await processedFor(target, text.replace('Line 5[^a].', 'Line <b>5</b>[^a].'))).toBe(
-      blocks,
-    );
-    expect(await processedFor(target, text)).toBe(blocks);
+    const withMarkup = text.replace('Line 5[^a].', 'Line <b>5</b>[^a].');
+    expect(await processedFor(target, withMarkup)).toBe(blocks);
+    expect(await processedFor(target, withMarkup.replace('Line 7', 'Line seven'))).toBe(1);
+    // Two versions on, what the blocks were without markup is gone.
+    expect(await processedFor(target, text.replace('Line 9', 'Line nine'))).toBe(blocks);
   });
 
   it('keeps the documents switched between, and drops the oldest first beyond its bound', async () => {

@@ -1,7 +1,10 @@
 // What has been worked out for the blocks of recently rendered documents: per block text, the
 // cheap look at its labels, its exact definitions when they were needed, and its processed
-// outcome for each hand-over it was processed with (the variant). A render keeps what it used
-// and lets go of the rest of its document's blocks, so a document holds its latest version.
+// outcome for each hand-over it was processed with (the variant). A render keeps what it and
+// the render committed before it used, and lets go of the rest of its document's blocks, so a
+// document holds its latest two versions (mostly the same blocks). A save that is read while
+// the file is still being written gives a truncated version first: the whole one that follows
+// then finds its blocks after the cut still there, and an edit undone finds the old block.
 import type { SplitText } from './blockSplitter';
 import type { BlockDefinitions, BlockOutcome } from './blockProcessor';
 import type { DocumentPass, PlaceholderPlaces } from './documentAssembly';
@@ -48,6 +51,8 @@ function outcomeSize({ outcome }: StoredOutcome, text: string): number {
 export class DocumentBlocks {
   private readonly entries = new Map<string, Entry>();
   private render = 0;
+  /** The latest render committed. */
+  private committed = 0;
   size = 0;
   footnoteSection: FootnoteSectionEntry | undefined;
   /**
@@ -111,19 +116,22 @@ export class DocumentBlocks {
   }
 
   /**
-   * Ends render `render`: drops what it did not use, then, when the document alone holds more
-   * than `limit`, its blocks after the first `limit` characters. `texts` are the document's
-   * blocks in order.
+   * Ends render `render`: drops what neither it nor the render committed before it used, then,
+   * when the document alone holds more than `limit`, its blocks after the first `limit`
+   * characters, and what only the render before used first. `texts` are the document's blocks
+   * in order.
    */
   commit(render: number, texts: string[], limit: number): void {
     if (render !== this.render) return; // a later render of the document has begun
+    const kept = this.committed;
+    this.committed = render;
     for (const [text, entry] of this.entries) {
-      if (entry.used < render) {
+      if (entry.used < kept) {
         this.entries.delete(text);
         continue;
       }
       for (const [variant, stored] of entry.outcomes) {
-        if (stored.used >= render) continue;
+        if (stored.used >= kept) continue;
         entry.outcomes.delete(variant);
         entry.size -= outcomeSize(stored, text);
       }
@@ -139,7 +147,8 @@ export class DocumentBlocks {
       if (size + entry.size > limit) this.entries.delete(text);
       else size += entry.size;
     }
-    // Blocks tried during the render that it did not end with (before cuts were joined).
+    // Blocks tried during the render that it did not end with (before cuts were joined), and
+    // those of the render before.
     for (const [text, entry] of this.entries) {
       if (entry.counted === render) continue;
       if (size + entry.size > limit) this.entries.delete(text);

@@ -1,7 +1,8 @@
 #pragma once
 // The page's side door: script messages named "quillmere" with a reply. Every
-// answer passes through the main-thread queue, in order. A large text answer
-// is held and handed to the relay part by part, through a second handler,
+// answer passes through the main-thread queue, in order. A text answer like
+// one the relay holds crosses as the edit of it; a large one otherwise is held
+// and handed to the relay part by part, through a second handler,
 // "quillmere-part", that lives in the relay's world alone (held_texts.h).
 #include <chrono>
 #include <functional>
@@ -33,7 +34,7 @@ class ScriptBridge {
   ScriptBridge& operator=(const ScriptBridge&) = delete;
 
   // The view whose page the calls come from and events go to. A new page of
-  // the view lets go of the texts held for the old one.
+  // the view lets go of the texts held and kept for the old one.
   void attach(WebKitWebView* view);
 
   // Main thread: runs `script` in the attached view's page (events).

@@ -30,7 +30,9 @@ std::size_t common_prefix(std::string_view a, std::string_view b) {
   const std::size_t most = std::min(a.size(), b.size());
   constexpr std::size_t kBlock = 4096;
   std::size_t at = 0;
-  while (at + kBlock <= most && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) at += kBlock;
+  while (at + kBlock <= most && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) {
+    at += kBlock;
+  }
   while (at < most && a[at] == b[at]) ++at;
   return at;
 }
@@ -54,7 +56,8 @@ std::size_t utf16_length(std::string_view text) {
   std::size_t units = 0;
   for (const char byte : text) {
     const auto bits = static_cast<std::uint8_t>(byte);
-    units += static_cast<std::size_t>((bits & 0xC0) != 0x80) + static_cast<std::size_t>(bits >= 0xF0);
+    units +=
+        static_cast<std::size_t>((bits & 0xC0) != 0x80) + static_cast<std::size_t>(bits >= 0xF0);
   }
   return units;
 }
@@ -128,9 +131,13 @@ std::optional<HeldTexts::Clock::time_point> HeldTexts::next_release() const {
   return next;
 }
 
+TextBases::Bases::const_iterator TextBases::find(std::string_view id) const {
+  return std::find_if(bases_.begin(), bases_.end(),
+                      [&](const auto& entry) { return entry.first == id; });
+}
+
 std::optional<TextEdit> TextBases::edit(std::string_view id, std::string_view text) const {
-  const auto found = std::find_if(bases_.begin(), bases_.end(),
-                                  [&](const auto& entry) { return entry.first == id; });
+  const auto found = find(id);
   if (found == bases_.end()) return std::nullopt;
   const std::string_view base = *found->second;
   // Both are valid UTF-8, so an end that falls on a character in `text`
@@ -149,10 +156,7 @@ std::optional<TextEdit> TextBases::edit(std::string_view id, std::string_view te
 std::optional<std::string> TextBases::keep(std::shared_ptr<const std::string> text) {
   if (text->size() > kTextBaseBytes) return std::nullopt;
   std::string id = random_id();
-  while (std::any_of(bases_.begin(), bases_.end(),
-                     [&](const auto& entry) { return entry.first == id; })) {
-    id = random_id();
-  }
+  while (find(id) != bases_.end()) id = random_id();
   bases_.emplace_back(id, std::move(text));
   while (bases_.size() > kTextBasesKept) bases_.pop_front();
   return id;

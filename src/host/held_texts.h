@@ -128,7 +128,10 @@ class TextBases {
   void clear() { bases_.clear(); }
 
  private:
-  std::deque<std::pair<std::string, std::shared_ptr<const std::string>>> bases_;
+  using Bases = std::deque<std::pair<std::string, std::shared_ptr<const std::string>>>;
+  [[nodiscard]] Bases::const_iterator find(std::string_view id) const;
+
+  Bases bases_;
 };
 
 }  // namespace quillmere::host

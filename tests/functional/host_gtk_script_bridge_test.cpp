@@ -380,7 +380,8 @@ TEST_F(ScriptBridgePage, AnEditIsOfTheTextTheRelayNamesOnly) {
   const auto call = [&](const std::string& base) {
     return run(R"js(
       return await window.webkit.messageHandlers.quillmere.postMessage(
-          { message: { name: 'text', args: {} }, base: )js" + base + "});",
+          { message: { name: 'text', args: {} }, base: )js" +
+                   base + "});",
                kBridgeWorld);
   };
   const auto first = call("null");

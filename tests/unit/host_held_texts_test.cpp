@@ -174,8 +174,7 @@ std::shared_ptr<const std::string> shared(std::string text) {
 // The text that `edit` makes of `base`, as the page's relay makes it.
 std::u16string applied(const std::string& base, const TextEdit& edit) {
   const std::u16string units = quillmere::platform::utf8_to_utf16(base);
-  return units.substr(0, edit.kept) +
-         quillmere::platform::utf8_to_utf16(edit.inserted) +
+  return units.substr(0, edit.kept) + quillmere::platform::utf8_to_utf16(edit.inserted) +
          units.substr(units.size() - edit.kept_end);
 }
 

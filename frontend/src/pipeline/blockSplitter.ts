@@ -147,10 +147,11 @@ export interface TextEnds {
 
 /**
  * What `blockStarts(text, sizes)` gives, found from the starts of an earlier version of the
- * text, and from `ends` when they are known: only the lines from the last cut before the first change up to the first cut after
- * the last one are scanned. At a cut nothing is open, so the scan's state there is always the
- * same: a scan resumed at a cut goes on as the whole one would, and once it takes a cut in the
- * unchanged end that the earlier text had too, the rest is the earlier rest.
+ * text, and from `ends` when they are known: only the lines from the last cut before the first
+ * change up to the first cut after the last one are scanned. At a cut nothing is open, so the
+ * scan's state there is always the same: a scan resumed at a cut goes on as the whole one
+ * would, and once it takes a cut in the unchanged end that the earlier text had too, the rest
+ * is the earlier rest.
  */
 export function blockStartsAfterEdit(
   before: SplitText,

@@ -485,16 +485,12 @@ function assemble(
 ): RenderedDocument {
   const lastIndex = section.last === undefined ? outcomes.length : outcomes.length - 1;
   let pass = blocks?.pass;
-  let from = 0;
-  if (pass !== undefined) {
-    from = pass.sharedStart(outcomes, lastIndex);
-    if (2 * from >= pass.length) pass.rewind(from);
-    else {
-      pass = undefined;
-      from = 0;
-    }
+  let from = pass?.sharedStart(outcomes, lastIndex) ?? 0;
+  if (pass !== undefined && 2 * from >= pass.length) pass.rewind(from);
+  else {
+    pass = new DocumentPass();
+    from = 0;
   }
-  pass ??= new DocumentPass();
   if (blocks !== undefined) blocks.pass = pass;
   for (let index = from; index < lastIndex; index++) {
     const stored = outcomes[index];

@@ -128,9 +128,8 @@ JSCValue* reply_value(JSCContext* context, CommandReply answer, HeldAnswers* hel
   } else {
     const auto ticket = held->texts.hold(text, HeldTexts::Clock::now());
     held->schedule_release();
-    properties.insert(properties.end(),
-                      {{"held", jsc_value_new_string(context, ticket.id.c_str())},
-                       {"parts", number_value(context, ticket.parts)}});
+    properties.insert(properties.end(), {{"held", jsc_value_new_string(context, ticket.id.c_str())},
+                                         {"parts", number_value(context, ticket.parts)}});
   }
   // After the edit, which may be of the base this lets go.
   if (const auto kept = held->bases.keep(std::move(text))) {
@@ -287,18 +286,18 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
   request.window_label = self->window_label_;
   MainThreadQueue* queue = &self->queue_;
   std::weak_ptr<HeldAnswers> held = self->held_;
-  request.reply = ReplyHandle([queue, reply, context, held,
-                               base = std::move(base)](CommandReply answer) {
-    // Settled on the main thread, behind anything sent before it.
-    const bool queued = queue->push([reply, context, held, base,
-                                     answer = std::move(answer)]() mutable {
-      // With the bridge gone, nobody could ask for parts: the text goes whole.
-      send_reply(reply, context, std::move(answer), held.lock().get(), base);
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
-    });
-    (void)queued;  // closed: the page is gone, and the reply with it
-  });
+  request.reply =
+      ReplyHandle([queue, reply, context, held, base = std::move(base)](CommandReply answer) {
+        // Settled on the main thread, behind anything sent before it.
+        const bool queued =
+            queue->push([reply, context, held, base, answer = std::move(answer)]() mutable {
+              // With the bridge gone, nobody could ask for parts: the text goes whole.
+              send_reply(reply, context, std::move(answer), held.lock().get(), base);
+              webkit_script_message_reply_unref(reply);
+              g_object_unref(context);
+            });
+        (void)queued;  // closed: the page is gone, and the reply with it
+      });
   self->on_call_(std::move(request), from_app_origin);
   return TRUE;
 }

@@ -45,6 +45,28 @@ describe('the block cache', { timeout: 60_000 }, () => {
     expect(await processedFor(target, withNotes)).toBe(0);
   });
 
+  it("has a save's block processed at once, and a new document's blocks in turn", async () => {
+    const runner = new PoolRunner();
+    const awaited: boolean[] = [];
+    const target = new DocumentRenderer(
+      {
+        process: (job, index, signal, now) => {
+          awaited.push(now === true);
+          return runner.process(job, index, signal, now);
+        },
+        readDefinitions: (...read) => runner.readDefinitions(...read),
+      },
+      new BlockCache(),
+      EVERY_CUT,
+    );
+    const text = paragraphs(40, (n) => `Line ${n} with *text*.`);
+    await processedFor(target, text);
+    expect(awaited).toEqual(Array(40).fill(false));
+    awaited.length = 0;
+    await processedFor(target, text.replace('Line 17 with', 'Line 17, edited, with'));
+    expect(awaited).toEqual([true]);
+  });
+
   it('keeps the version before, for a save first read while it was being written', async () => {
     const text = paragraphs(40, (n) => `Line ${n} with *text*.`);
     const target = renderer();

@@ -102,6 +102,31 @@ describe('the pool runner', () => {
     while (!done()) await new Promise((resolve) => setTimeout(resolve, 1));
   };
 
+  it('processes awaited blocks itself while its helper has room, and leaves it the rest', async () => {
+    const runner = new PoolRunner();
+    const { port, requests, answer } = heldHelper();
+    runner.addHelper(port);
+    const first = runner.process(job('first\n', 1), 0);
+    await until(() => requests.length === 1);
+    answer(requests[0]);
+    await first;
+    const awaited = [
+      runner.process(job('one\n', 2), 0, undefined, true),
+      runner.process(job('two\n', 3), 1, undefined, true),
+    ];
+    const rest = runner.process(job('rest\n', 4), 2);
+    expect(await Promise.all(awaited)).toEqual([
+      processBlock(job('one\n', 2)),
+      processBlock(job('two\n', 3)),
+    ]);
+    await until(() => requests.length === 2);
+    answer(requests[1]);
+    expect(await rest).toEqual(processBlock(job('rest\n', 4)));
+    expect(requests.map((request) => (request.type === 'process' ? request.job.text : ''))).toEqual(
+      ['first\n', 'rest\n'],
+    );
+  });
+
   it.each([
     ['still loading (it has answered nothing)', false],
     ['working (it has answered before)', true],

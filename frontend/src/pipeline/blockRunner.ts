@@ -72,6 +72,11 @@ class Waiting {
     }
   }
 
+  /** The most urgent task, left waiting. */
+  peek(): Task | undefined {
+    return this.heap[0];
+  }
+
   pop(): Task {
     const heap = this.heap;
     const top = heap[0];
@@ -250,8 +255,14 @@ export class PoolRunner implements BlockRunner {
     return best;
   }
 
+  /** Whether the most urgent task waiting is awaited: this thread takes it at once. */
+  private awaitedNext(): boolean {
+    return this.waiting.peek()?.awaited === true;
+  }
+
   private pump(): void {
     for (let slot = this.freeSlot(); slot !== undefined && this.waiting.size > 0;) {
+      if (this.awaitedNext()) break;
       const task = this.next();
       if (task === undefined) break;
       slot
@@ -265,13 +276,16 @@ export class PoolRunner implements BlockRunner {
     // Before any helper has answered (they are still loading, or there are none) it takes a
     // slice of them to a task (the timer between two tasks costs a few milliseconds), after
     // that one: a longer stretch would keep the helpers' answers, and so their next blocks,
-    // waiting. An awaited block ends the slice, so that what waits for it goes out first.
+    // waiting. Awaited blocks are its own, taken as soon as the tasks asked for with them are
+    // in (a helper would answer a round trip later), one after the other; the last ends the
+    // slice, so that what waits for them goes out first.
     if (this.ownSlotIdle && this.waiting.size > 0) {
       this.ownSlotIdle = false;
-      void laterTask(() => {
+      const slice = () => {
         const started = performance.now();
-        do {
-          if (this.readiness.helperAnswered && this.freeSlot() !== undefined) return;
+        for (;;) {
+          const awaited = this.awaitedNext();
+          if (!awaited && this.readiness.helperAnswered && this.freeSlot() !== undefined) return;
           const task = this.next();
           if (task === undefined) return;
           try {
@@ -279,9 +293,15 @@ export class PoolRunner implements BlockRunner {
           } catch (error) {
             task.reject(error);
           }
-          if (task.awaited || this.readiness.helperAnswered) return;
-        } while (performance.now() - started < OWN_SLICE_MS && this.waiting.size > 0);
-      }).finally(() => {
+          if (task.awaited) {
+            if (this.awaitedNext()) continue;
+            return;
+          }
+          if (this.readiness.helperAnswered) return;
+          if (performance.now() - started >= OWN_SLICE_MS || this.waiting.size === 0) return;
+        }
+      };
+      void (this.awaitedNext() ? Promise.resolve().then(slice) : laterTask(slice)).finally(() => {
         this.ownSlotIdle = true;
         this.pump();
       });

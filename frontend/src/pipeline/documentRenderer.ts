@@ -77,6 +77,11 @@ export interface RenderStats {
   wholeText: boolean;
 }
 
+/**
+ * A render with at most this many blocks to process (a save's block or two) has them processed
+ * at once on the coordinator, rather than in a later task or on a helper.
+ */
+const AT_ONCE_BLOCKS = 4;
 /** About what a first screen shows. */
 const FIRST_SCREEN = 4096;
 /**
@@ -195,19 +200,28 @@ export class DocumentRenderer {
     let reparse: boolean | undefined;
     let flips = 0;
     let firstScreenShown = options.onLeadingPart === undefined;
+    let atOnce = false;
     for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
       const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
       const { onRestBegins } = options;
-      // Counted before any block is started; only the first attempt tells it.
+      // Counted before any block is started; only the first attempt counts them.
       const uncached =
-        attempt === 0 && onRestBegins !== undefined
+        attempt === 0
           ? texts.filter((block) => blocks.anyOutcome(block) === undefined).length
           : undefined;
+      if (uncached !== undefined) atOnce = uncached <= AT_ONCE_BLOCKS;
       const leading = firstScreenShown ? 0 : firstScreenBlocks(texts);
-      const { pending, jobs } = this.dispatch(texts, reparse, blocks, stats, signal, leading);
-      if (uncached !== undefined) {
+      const { pending, jobs } = this.dispatch(
+        texts,
+        reparse,
+        blocks,
+        stats,
+        signal,
+        atOnce ? texts.length : leading,
+      );
+      if (uncached !== undefined && onRestBegins !== undefined) {
         void Promise.all(pending.slice(0, leading)).then(
           () => onRestBegins?.(uncached),
           () => undefined,
@@ -262,8 +276,8 @@ export class DocumentRenderer {
   /**
    * Starts every block that the cache does not have, each as soon as the exact definitions it
    * depends on are read (those of the first blocks first); gives their pending outcomes, and
-   * their jobs, filled in by the time the outcomes are in. The first `leading` blocks make the
-   * first screen, which waits for them.
+   * their jobs, filled in by the time the outcomes are in. The first `awaited` blocks are
+   * waited for alone (a first screen's, or each of a save's few), so they are processed at once.
    */
   private dispatch(
     texts: string[],
@@ -271,7 +285,7 @@ export class DocumentRenderer {
     blocks: DocumentBlocks,
     stats: RenderStats,
     signal: RenderSignal | undefined,
-    leading: number,
+    awaited: number,
   ): { pending: Promise<StoredOutcome>[]; jobs: BlockJob[] } {
     const labels = texts.map((text) => blocks.labels(text, scanLabels));
     const definers = definingBlocks(labels);
@@ -308,8 +322,7 @@ export class DocumentRenderer {
       if (running !== undefined) return running;
       const serial = ++this.serial;
       stats.processed += 1;
-      const awaited = index < leading;
-      const processing = this.runner.process({ ...job, serial }, index, signal, awaited);
+      const processing = this.runner.process({ ...job, serial }, index, signal, index < awaited);
       const outcome = processing.then((outcome) => {
         const result = { serial, outcome };
         blocks.store(text, variant, result);

@@ -118,6 +118,11 @@ export function serveRenders(
       return;
     }
     texts.set(documentKey, text);
+    // The edit's ends spare the splitter finding them again in the whole text.
+    const edit =
+      'edit' in request && before !== undefined
+        ? { before, kept: request.edit.kept, keptEnd: request.edit.keptEnd }
+        : undefined;
     clearTimeout(idle);
     if (running !== undefined) running.aborted = true;
     const signal = { aborted: false };
@@ -126,6 +131,7 @@ export function serveRenders(
       .render(text, {
         documentKey,
         signal,
+        edit,
         // The parts alone cross to the page: the joined HTML would be a second copy.
         onLeadingPart: request.leading
           ? (part) => reply({ type: 'leadingPart', id, ...update(documentKey, part) })

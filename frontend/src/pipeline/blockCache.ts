@@ -35,7 +35,11 @@ interface Entry {
 }
 
 export interface FootnoteSectionEntry {
-  key: string;
+  /**
+   * The blocks it was made from, those with footnote references or definitions, in order, and
+   * how: the same outcomes the same way make the same section.
+   */
+  from: { outcomes: StoredOutcome[]; how: string };
   html: string;
   hasRaw: boolean;
   /** The last block processed together with the section, when its markup takes the section in. */
@@ -55,6 +59,8 @@ export class DocumentBlocks {
   private committed = 0;
   size = 0;
   footnoteSection: FootnoteSectionEntry | undefined;
+  /** Which blocks may define each label, and the blocks' label uses it was found from. */
+  definers: { labels: LabelUse[]; byKey: Map<string, number[]> } | undefined;
   /**
    * The latest text split and its block starts, from which the next text's are found. Not
    * counted in the size: the blocks' texts are cut from it.

@@ -109,7 +109,8 @@ describe('after an edit', () => {
     '## Same',
     'Two[^b], [^c] and [^a].',
     '## Same',
-    'Three[^c].',
+    'Three[^c], with a [link][ref].',
+    '[ref]: https://example.com/a',
     '[^a]: Note A with [^c].',
     '[^b]: Note B.',
     '[^c]: Note C, with a heading of its own:\n\n    ## Same',
@@ -132,13 +133,30 @@ describe('after an edit', () => {
       'a heading that took a suffix renamed',
       (text: string) => text.replace('## Same\n\nTwo', '## Other\n\nTwo'),
     ],
-    ['a heading put in', (text: string) => text.replace('Three[^c].', '# Same\n\nThree[^c].')],
+    ['a heading put in', (text: string) => text.replace('Three[^c]', '# Same\n\nThree[^c]')],
     [
       'a heading put in before a note that holds one',
       (text: string) => text.replace('[^b]: Note B.', '## Same\n\n[^b]: Note B.'),
     ],
-    ['a note repeated', (text: string) => text.replace('Three[^c].', 'Three[^c] and [^c].')],
+    ['a note repeated', (text: string) => text.replace('Three[^c]', 'Three[^c] and [^c]')],
     ['the footnotes taken out', (text: string) => text.replace(/\[\^[abc]\]/g, '')],
+    ['the text of a note changed', (text: string) => text.replace('Note B.', 'Note B, longer.')],
+    [
+      'a note defined in another block',
+      (text: string) =>
+        text.replace('[^b]: Note B.\n\n', '').replace('Three[^c]', '[^b]: Note B.\n\nThree[^c]'),
+    ],
+    [
+      'the target of a link definition changed',
+      (text: string) => text.replace('example.com/a', 'example.com/b'),
+    ],
+    [
+      'a link defined in another block',
+      (text: string) =>
+        text
+          .replace('[ref]: https://example.com/a\n\n', '')
+          .replace('## Same\n\nThree', '[ref]: https://example.com/c\n\n## Same\n\nThree'),
+    ],
   ])('%s', async (_, edit) => {
     const renderer = new DocumentRenderer(new PoolRunner(), new BlockCache(), EVERY_CUT);
     await expectSameAsWholeText(renderer, document, 'notes');

@@ -10,7 +10,12 @@
 // Whether the document holds raw HTML is document-wide too (it decides whether all markup is
 // parsed again): it is guessed first, and the blocks are processed again when the guess was wrong.
 import type { Heading } from './heading';
-import { BlockCache, type DocumentBlocks, type StoredOutcome } from './blockCache';
+import {
+  BlockCache,
+  type DocumentBlocks,
+  type FootnoteSectionEntry,
+  type StoredOutcome,
+} from './blockCache';
 import {
   processBlock,
   renderFootnoteSection,
@@ -35,7 +40,7 @@ import {
   type HandedOver,
 } from './documentDefinitions';
 import { renderMarkdown } from './renderMarkdown';
-import { scanLabels } from './referenceLabels';
+import { scanLabels, type LabelUse } from './referenceLabels';
 
 export interface RenderedDocument {
   html: string;
@@ -288,7 +293,7 @@ export class DocumentRenderer {
     awaited: number,
   ): { pending: Promise<StoredOutcome>[]; jobs: BlockJob[] } {
     const labels = texts.map((text) => blocks.labels(text, scanLabels));
-    const definers = definingBlocks(labels);
+    const definers = definersOf(labels, blocks);
     const reads = new Map<number, Promise<BlockDefinitions>>();
     const read = (index: number, priority: number) => {
       let reading = reads.get(index);
@@ -388,22 +393,22 @@ export class DocumentRenderer {
     blocks: DocumentBlocks,
     stats: RenderStats,
   ): { html: string; hasRaw: boolean; last?: StoredOutcome } {
-    const calls = outcomes.flatMap(({ outcome }) => outcome.footnoteCalls);
-    if (calls.length === 0) return { html: '', hasRaw: false };
     const lastStored = outcomes[outcomes.length - 1];
     const withLast = lastJob.reparse && !lastStored.outcome.closed;
-    const defining = outcomes.filter(({ outcome }) => outcome.footnoteDefinitions.length > 0);
-    // The section's HTML holds no placeholder unless a footnote holds a heading: then it
-    // belongs to the runs of the blocks that made it; else to what the footnotes say.
-    const footnotes = defining
-      .map(({ serial, outcome }) =>
-        outcome.footnoteSource === ''
-          ? `${serial}`
-          : `${outcome.footnoteSource}${JSON.stringify(outcome.linkDefinitions)}`,
-      )
-      .join('\u0002');
-    const key = `${lastJob.reparse ? 'r' : ''}${withLast ? lastStored.serial : ''}\u0001${calls.join('\u0001')}\u0002${footnotes}`;
-    if (blocks.footnoteSection?.key === key) return blocks.footnoteSection;
+    const from = {
+      how: `${lastJob.reparse ? 'r' : ''}${withLast ? lastStored.serial : ''}`,
+      outcomes: outcomes.filter(
+        ({ outcome }) => outcome.footnoteCalls.length > 0 || outcome.footnoteDefinitions.length > 0,
+      ),
+    };
+    const known = blocks.footnoteSection;
+    if (known !== undefined && sameSource(known.from, from)) {
+      known.from = from;
+      return known;
+    }
+    if (!from.outcomes.some(({ outcome }) => outcome.footnoteCalls.length > 0)) {
+      return { html: '', hasRaw: false };
+    }
     const sourceOf = (own: StoredOutcome['outcome'][]) => {
       const definingOutcomes = own.filter((outcome) => outcome.footnoteDefinitions.length > 0);
       return {
@@ -425,9 +430,73 @@ export class DocumentRenderer {
     } else {
       section = renderFootnoteSection(sourceOf(before), lastJob.reparse);
     }
-    blocks.footnoteSection = { key, ...section };
+    blocks.footnoteSection = { from, ...section };
     return section;
   }
+}
+
+/**
+ * Whether two sections are made alike: from blocks with the same footnote references and
+ * definitions, in order, the same way. A save mostly leaves every such block as it was (the
+ * same outcomes), and the one it changed is compared by what it gives the section.
+ */
+function sameSource(a: FootnoteSectionEntry['from'], b: FootnoteSectionEntry['from']): boolean {
+  return (
+    a.how === b.how &&
+    a.outcomes.length === b.outcomes.length &&
+    a.outcomes.every((stored, index) => {
+      const other = b.outcomes[index];
+      if (stored === other) return true;
+      const calls = stored.outcome.footnoteCalls;
+      const otherCalls = other.outcome.footnoteCalls;
+      return (
+        calls.length === otherCalls.length &&
+        calls.every((call, at) => call === otherCalls[at]) &&
+        definitionsGiven(stored) === definitionsGiven(other)
+      );
+    })
+  );
+}
+
+/**
+ * What a block's footnote definitions give the section: their source and the link definitions
+ * they may use; or, when a footnote holds a heading, whose placeholders belong to the block's own
+ * run, that run.
+ */
+function definitionsGiven({ serial, outcome }: StoredOutcome): string {
+  if (outcome.footnoteDefinitions.length === 0) return '';
+  return outcome.footnoteSource === ''
+    ? `run ${serial}`
+    : `${outcome.footnoteSource}${JSON.stringify(outcome.linkDefinitions)}`;
+}
+
+/**
+ * Which blocks may define each label: the last render's, when every block may define what it
+ * did then (a save's edit mostly changes no definition, and the look over the thousands of
+ * blocks of a long document took the coordinator a millisecond or two).
+ */
+function definersOf(labels: LabelUse[], blocks: DocumentBlocks): Map<string, number[]> {
+  const last = blocks.definers;
+  if (
+    last !== undefined &&
+    last.labels.length === labels.length &&
+    labels.every(
+      (use, index) =>
+        use === last.labels[index] || sameSet(use.defines, last.labels[index].defines),
+    )
+  ) {
+    last.labels = labels;
+    return last.byKey;
+  }
+  const byKey = definingBlocks(labels);
+  blocks.definers = { labels, byKey };
+  return byKey;
+}
+
+function sameSet(a: ReadonlySet<string>, b: ReadonlySet<string>): boolean {
+  if (a.size !== b.size) return false;
+  for (const item of a) if (!b.has(item)) return false;
+  return true;
 }
 
 /**

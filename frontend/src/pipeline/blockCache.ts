@@ -62,10 +62,10 @@ export class DocumentBlocks {
   /** Which blocks may define each label, and the blocks' label uses it was found from. */
   definers: { labels: LabelUse[]; byKey: Map<string, number[]> } | undefined;
   /**
-   * The latest text split and its block starts, from which the next text's are found. Not
-   * counted in the size: the blocks' texts are cut from it.
+   * The latest text split, its block starts, from which the next text's are found, and the
+   * blocks' texts as first cut. Not counted in the size: the blocks' texts are cut from it.
    */
-  split: SplitText | undefined;
+  split: (SplitText & { texts: string[] }) | undefined;
   /** The document pass of the latest render, which the next one resumes. */
   pass: DocumentPass | undefined;
 

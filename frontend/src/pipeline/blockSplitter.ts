@@ -13,7 +13,7 @@
 // since the previous cut, so an edit moves no cut other than its neighbours' and the blocks
 // around an edited one keep their text, which the block cache relies on.
 
-import { commonPrefix, commonSuffix } from './textEnds';
+import { textEnds, type TextEnds } from './textEnds';
 
 export interface BlockSizes {
   /** Blocks smaller than this are not cut, so the fixed cost per block stays small. */
@@ -137,15 +137,6 @@ export interface SplitText {
 }
 
 /**
- * How long the stretches are that two versions of a text begin and end with (they do not
- * overlap): known where the text came as an edit.
- */
-export interface TextEnds {
-  kept: number;
-  keptEnd: number;
-}
-
-/**
  * What `blockStarts(text, sizes)` gives, found from the starts of an earlier version of the
  * text, and from `ends` when they are known: only the lines from the last cut before the first
  * change up to the first cut after the last one are scanned. At a cut nothing is open, so the
@@ -160,10 +151,8 @@ export function blockStartsAfterEdit(
   ends?: TextEnds,
 ): number[] {
   const old = before.text;
-  const prefix = ends?.kept ?? commonPrefix(old, text);
+  const { kept: prefix, keptEnd: suffix } = ends ?? textEnds(old, text);
   if (prefix === old.length && prefix === text.length) return before.starts.slice();
-  const suffix =
-    ends?.keptEnd ?? commonSuffix(old, text, Math.min(old.length, text.length) - prefix);
   // A cut is decided from the lines before it and the first 64 characters of its own line.
   let kept = 1;
   while (kept < before.starts.length && before.starts[kept] + 65 <= prefix) kept++;

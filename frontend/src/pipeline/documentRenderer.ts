@@ -24,13 +24,7 @@ import {
   type BlockOutcome,
 } from './blockProcessor';
 import { PoolRunner, Superseded, type BlockRunner, type RenderSignal } from './blockRunner';
-import {
-  BLOCK_SIZES,
-  blockStarts,
-  blockStartsAfterEdit,
-  type BlockSizes,
-  type TextEnds,
-} from './blockSplitter';
+import { BLOCK_SIZES, blockStarts, blockStartsAfterEdit, type BlockSizes } from './blockSplitter';
 import { DocumentPass } from './documentAssembly';
 import {
   definingBlocks,
@@ -40,6 +34,7 @@ import {
   type HandedOver,
 } from './documentDefinitions';
 import { renderMarkdown } from './renderMarkdown';
+import { textEnds, type TextEnds } from './textEnds';
 import { scanLabels, type LabelUse } from './referenceLabels';
 
 export interface RenderedDocument {
@@ -191,23 +186,28 @@ export class DocumentRenderer {
     const { signal } = options;
     // A document read again after a save is scanned only around what changed.
     const { split: last } = blocks;
+    const ends =
+      last === undefined
+        ? undefined
+        : options.edit?.before === last.text
+          ? options.edit
+          : textEnds(last.text, text);
     let starts =
       last === undefined
         ? blockStarts(text, this.sizes)
-        : blockStartsAfterEdit(
-            last,
-            text,
-            this.sizes,
-            options.edit?.before === last.text ? options.edit : undefined,
-          );
-    blocks.split = { text, starts };
+        : blockStartsAfterEdit(last, text, this.sizes, ends);
+    const firstTexts = blockTexts(text, starts, last, ends);
+    blocks.split = { text, starts, texts: firstTexts };
     const widths = new Map<number, number>();
     let reparse: boolean | undefined;
     let flips = 0;
     let firstScreenShown = options.onLeadingPart === undefined;
     let atOnce = false;
     for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
-      const texts = starts.map((start, index) => text.slice(start, starts[index + 1]));
+      const texts =
+        attempt === 0
+          ? firstTexts
+          : starts.map((start, index) => text.slice(start, starts[index + 1]));
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
       const { onRestBegins } = options;
@@ -543,6 +543,45 @@ function followLeading(
     options.onLeadingPart?.(assemble(leading, { html: '' }));
   }, LEADING_EVERY_MS);
   return () => clearInterval(timer);
+}
+
+/**
+ * The texts of the blocks that `starts` cut `text` into. Those that an edit left as they were
+ * are the last version's own strings: the cache then finds them without working out the hash
+ * of each again (a millisecond or more over the whole of a long document).
+ */
+function blockTexts(
+  text: string,
+  starts: number[],
+  last: { text: string; starts: number[]; texts: string[] } | undefined,
+  ends: TextEnds | undefined,
+): string[] {
+  const endOf = (cuts: number[], index: number, length: number) =>
+    index + 1 < cuts.length ? cuts[index + 1] : length;
+  const shift = last === undefined ? 0 : text.length - last.text.length;
+  const offset = last === undefined ? 0 : starts.length - last.starts.length;
+  return starts.map((start, index) => {
+    const end = endOf(starts, index, text.length);
+    if (last !== undefined && ends !== undefined) {
+      // Before the edit: the same block at the same place.
+      if (
+        end <= ends.kept &&
+        last.starts[index] === start &&
+        endOf(last.starts, index, last.text.length) === end
+      )
+        return last.texts[index];
+      // After it: the same block, moved by what the edit added.
+      const was = index - offset;
+      if (
+        start >= text.length - ends.keptEnd &&
+        was >= 0 &&
+        last.starts[was] === start - shift &&
+        endOf(last.starts, was, last.text.length) === end - shift
+      )
+        return last.texts[was];
+    }
+    return text.slice(start, end);
+  });
 }
 
 /** How many leading blocks make the first screen. */

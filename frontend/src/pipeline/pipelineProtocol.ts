@@ -10,7 +10,7 @@
 // block waited for the page whenever the page was busy putting a document in.
 import type { Heading } from './heading';
 import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
-import { commonPrefix, commonSuffix } from './textEnds';
+import { textEnds } from './textEnds';
 
 /** What a worker, a worker's own scope and a message port have in common. */
 export interface MessageEndpoint {
@@ -58,8 +58,7 @@ export interface TextEdit {
 
 /** The shortest edit that makes `after` of `before` by keeping both ends. */
 export function textEdit(before: string, after: string): TextEdit {
-  const kept = commonPrefix(before, after);
-  const keptEnd = commonSuffix(before, after, Math.min(before.length, after.length) - kept);
+  const { kept, keptEnd } = textEnds(before, after);
   return { kept, keptEnd, inserted: after.slice(kept, after.length - keptEnd) };
 }
 

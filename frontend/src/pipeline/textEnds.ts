@@ -34,3 +34,21 @@ export function commonSuffix(a: string, b: string, most: number): number {
   }
   return length;
 }
+
+/**
+ * How long the stretches are that two versions of a text begin and end with (they do not
+ * overlap).
+ */
+export interface TextEnds {
+  kept: number;
+  keptEnd: number;
+}
+
+/** The ends that `before` and `after` share. */
+export function textEnds(before: string, after: string): TextEnds {
+  const kept = commonPrefix(before, after);
+  return {
+    kept,
+    keptEnd: commonSuffix(before, after, Math.min(before.length, after.length) - kept),
+  };
+}

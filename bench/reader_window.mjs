@@ -17,7 +17,8 @@
 //                 load-finished signal, then a full layout and the next frame, alike);
 //   stall         the longest gap of a 5 ms timer in the page (the page's thread ran nothing
 //                 else meanwhile), from launch through rendered; in the reader the probe starts
-//                 when the driver can first run a script, which the table says;
+//                 when the driver can first run a script, which the table says; and again from
+//                 the first text on;
 //   PSS           of the process and its descendants (the web and network processes) at 5 s;
 // and in the reader only: a one-line change written to the file until the new line is in the
 // page (and the next frame), and a search keystroke until the counter and marks are in the
@@ -409,10 +410,13 @@ async function runReader(options, tools, doc, calibration) {
     figures.probeFrom = (await ask(app.execute(installProbe, marker(0)))) - launched;
     const shown = await waitFound(app, marker(0), deadline);
     figures.rendered = shown.frame - launched;
-    figures.openStall = await stallSince(launched, shown.frame);
+    const openGaps = await ask(app.execute(gapsOf));
+    figures.openStall = longestStall(openGaps, launched, shown.frame);
     const heading = await ask(app.execute(headingRect, HEADING));
     if (!calibration) return heading;
     if (heading) figures.firstText = await watch.firstText(heading.rect, launched, deadline);
+    if (figures.firstText !== undefined)
+      figures.stallAfterFirst = longestStall(openGaps, launched + figures.firstText, shown.frame);
     // Its copies of the screen at every frame keep the display busy: the window's later frames
     // (the change on disk, the keystroke) would wait behind them.
     watch.stop();
@@ -508,6 +512,8 @@ async function runBare(options, tools, doc, size, calibration) {
     if (heading) figures.firstText = await watch.firstText(heading.rect, launched, deadline);
     const gaps = await execute(gapsOf);
     figures.openStall = longestStall(gaps, launched, rendered);
+    if (figures.firstText !== undefined)
+      figures.stallAfterFirst = longestStall(gaps, launched + figures.firstText, rendered);
     figures.pss = await deadline.race(memory);
     return figures;
   } catch (error) {
@@ -534,6 +540,7 @@ const ROWS = [
   ['firstText', 'first frame with document text', 'ms', true],
   ['rendered', 'fully rendered', 'ms', true],
   ['openStall', 'longest stall, launch to rendered', 'ms', true],
+  ['stallAfterFirst', 'longest stall, first text to rendered', 'ms', true],
   ['pss', 'PSS of the process tree at 5 s', 'MB', true],
   ['quietAfter', 'page quiet after rendered', 'ms', false],
   ['rerenderDom', 'one-line change: new text in page', 'ms', false],

@@ -139,7 +139,7 @@ describe('the entries', () => {
         `Level ${i + 1}`,
         `Level ${i + 1}`,
         `${inset}px`,
-        'block py-1 px-2 rounded text-sm truncate hover:bg-[var(--hover-bg)] text-[var(--text-color)]',
+        'block py-1 px-2 rounded text-sm overflow-clip text-ellipsis whitespace-nowrap hover:bg-[var(--hover-bg)] text-[var(--text-color)]',
       ]),
     );
     expect(host.querySelector('.w-64')!.className).toBe(
@@ -153,7 +153,7 @@ describe('the entries', () => {
     await act(async () => current().report({ alpha: false, beta: true, gamma: false }));
     const beta = entries()[1];
     expect(beta.className).toBe(
-      'block py-1 px-2 rounded text-sm truncate bg-[var(--link-color)] text-white font-medium',
+      'block py-1 px-2 rounded text-sm overflow-clip text-ellipsis whitespace-nowrap bg-[var(--link-color)] text-white font-medium',
     );
     expect(highlighted()).toEqual(['Beta']);
   });

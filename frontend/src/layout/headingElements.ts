@@ -9,6 +9,9 @@ export function headingElementFinder(container: Element | null): (id: string) =>
     if (container === null || id === '') return null;
     const quick = container.ownerDocument.getElementById(id);
     if (quick !== null && container.contains(quick)) return quick;
+    // No element bears the id (its part of a long document is still to go in): walking the
+    // container for it took tens of milliseconds on every filling of a 5 MB document.
+    if (quick === null && container.isConnected) return null;
     // The page itself bears the id first: walk the container once for all later lookups.
     if (scanned === null) {
       scanned = new Map();

@@ -16,10 +16,10 @@ import { headingElementFinder } from './headingElements';
 import { HeadingWatch } from './headingWatch';
 import { handleHeadingClick } from './handleHeadingClick';
 
-// Cut with an ellipsis like `truncate`, but clipped rather than hidden: an element whose overflow
-// is hidden has a layer of its own in the web view, and every layout of the page then went over
-// one for each entry (on the 5 MB document's 7,000 headings, each layout while it went in took
-// up to 0.5 s more).
+// Cut with an ellipsis like `truncate`, but by clipping: an element that hides its overflow has
+// a layer of its own in the web view, and every layout of the page then went over one for each
+// entry (on the 5 MB document's 7,000 headings, each layout while it went in took up to 0.5 s
+// more).
 const ENTRY = 'block py-1 px-2 rounded text-sm overflow-clip text-ellipsis whitespace-nowrap';
 const ACTIVE_ENTRY = `${ENTRY} bg-[var(--link-color)] text-white font-medium`;
 const INACTIVE_ENTRY = `${ENTRY} hover:bg-[var(--hover-bg)] text-[var(--text-color)]`;

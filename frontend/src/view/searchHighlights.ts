@@ -200,12 +200,15 @@ export class SearchHighlights {
     if (this.state.query === '') this.absorbChanges();
     else this.pending.push(...this.observer.takeRecords());
     const walking = this.low >= 0 || this.high < this.segments.length;
-    // Half of a slice for the index while marks wait, so neither waits for the other.
-    this.index(walking ? start + SLICE_MS / 2 : deadline);
+    // Half of a slice for the index while marks wait, so neither waits for the other. While the
+    // index grows, a quarter is left to join its full stretches as it goes: a key pressed before
+    // the index was done joined every segment's text at once, about a second on the 5 MB document.
+    const indexing = this.unindexed.length > 0;
+    this.index(start + (walking ? SLICE_MS / 2 : indexing ? (SLICE_MS * 3) / 4 : SLICE_MS));
     this.settleNumbers();
     if (this.restartWalk) this.startWalk();
     this.walk(deadline);
-    if (this.unindexed.length === 0) this.joinAhead(deadline);
+    this.joinAhead(deadline, this.unindexed.length > 0);
     this.finish();
   }
 
@@ -550,12 +553,15 @@ export class SearchHighlights {
     segment.match.search = this.searchId;
   }
 
-  /** Joins the texts of the segments not joined yet, until the deadline. */
-  private joinAhead(deadline: number): void {
+  /**
+   * Joins the texts of the segments not joined yet, until the deadline; `whole`, only stretches
+   * of the full length (more segments are still to come after the last).
+   */
+  private joinAhead(deadline: number, whole = false): void {
     const joined = this.joined;
     const total = this.segments.length;
     for (let from = joined.length * JOINED_SEGMENTS; from < total; from += JOINED_SEGMENTS) {
-      if (performance.now() >= deadline) return;
+      if (performance.now() >= deadline || (whole && from + JOINED_SEGMENTS > total)) return;
       joined.push(joinTexts(this.segments, from, Math.min(total, from + JOINED_SEGMENTS)));
     }
   }

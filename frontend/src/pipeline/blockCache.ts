@@ -34,6 +34,9 @@ interface Entry {
   outcomes: Map<string, StoredOutcome & { used: number }>;
 }
 
+/** A text split into blocks: its block starts, and the blocks' texts as first cut. */
+export type SplitBlocks = SplitText & { texts: string[] };
+
 export interface FootnoteSectionEntry {
   /**
    * The blocks it was made from, those with footnote references or definitions, in order, and
@@ -65,7 +68,7 @@ export class DocumentBlocks {
    * The latest text split, its block starts, from which the next text's are found, and the
    * blocks' texts as first cut. Not counted in the size: the blocks' texts are cut from it.
    */
-  split: (SplitText & { texts: string[] }) | undefined;
+  split: SplitBlocks | undefined;
   /** The document pass of the latest render, which the next one resumes. */
   pass: DocumentPass | undefined;
 

@@ -14,6 +14,7 @@ import {
   BlockCache,
   type DocumentBlocks,
   type FootnoteSectionEntry,
+  type SplitBlocks,
   type StoredOutcome,
 } from './blockCache';
 import {
@@ -204,10 +205,7 @@ export class DocumentRenderer {
     let firstScreenShown = options.onLeadingPart === undefined;
     let atOnce = false;
     for (let attempt = 0; attempt < MOST_ATTEMPTS; attempt++) {
-      const texts =
-        attempt === 0
-          ? firstTexts
-          : starts.map((start, index) => text.slice(start, starts[index + 1]));
+      const texts = attempt === 0 ? firstTexts : blockTexts(text, starts);
       stats.blocks = texts.length;
       reparse ??= this.guessMarkup(texts, blocks);
       const { onRestBegins } = options;
@@ -550,12 +548,7 @@ function followLeading(
  * are the last version's own strings: the cache then finds them without working out the hash
  * of each again (a millisecond or more over the whole of a long document).
  */
-function blockTexts(
-  text: string,
-  starts: number[],
-  last: { text: string; starts: number[]; texts: string[] } | undefined,
-  ends: TextEnds | undefined,
-): string[] {
+function blockTexts(text: string, starts: number[], last?: SplitBlocks, ends?: TextEnds): string[] {
   const endOf = (cuts: number[], index: number, length: number) =>
     index + 1 < cuts.length ? cuts[index + 1] : length;
   const shift = last === undefined ? 0 : text.length - last.text.length;

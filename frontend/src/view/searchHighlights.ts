@@ -202,7 +202,8 @@ export class SearchHighlights {
     const walking = this.low >= 0 || this.high < this.segments.length;
     // Half of a slice for the index while marks wait, so neither waits for the other. While the
     // index grows, a quarter is left to join its full stretches as it goes: a key pressed before
-    // the index was done joined every segment's text at once, about a second on the 5 MB document.
+    // the index was done joined every segment's text at once (on the 5 MB document, some 700
+    // stretches of a millisecond or two each).
     const indexing = this.unindexed.length > 0;
     this.index(start + (walking ? SLICE_MS / 2 : indexing ? (SLICE_MS * 3) / 4 : SLICE_MS));
     this.settleNumbers();

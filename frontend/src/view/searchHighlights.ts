@@ -33,9 +33,11 @@ const SEPARATOR = '\u0000';
 const NO_MATCHES: readonly number[] = Object.freeze([]);
 
 // The longest piece of work between two turns of the page's event loop, and the part of it a
-// call takes, which leaves the caller room in the same frame.
+// call takes. A call's marks are laid out and painted in the frame right after the caller's
+// task, on top of the search itself: on a long document, four milliseconds of marks made that
+// frame 11-21 ms, one made it 8-10, and the slices right after bring the rest near the match.
 const SLICE_MS = 8;
-const CALL_SLICE_MS = 4;
+const CALL_SLICE_MS = 1;
 // An element with more children than this is indexed child by child, so that no slice has to
 // walk a long list or table whole.
 const SPLIT_CHILDREN = 16;
@@ -55,27 +57,30 @@ interface Segment {
   /** The nodes standing in the original's place while it holds marks. */
   pieces: Node[] | null;
   marks: readonly HTMLElement[];
-  /** `UNMATCHED` until a search first matches it: a long document has a segment for each of
-   *  its hundreds of thousands of text nodes, and few of them ever match. */
+  /** `UNMATCHED` until marks of it are first shown: a long document has a segment for each of
+   *  its hundreds of thousands of text nodes, and few of them ever hold marks. */
   match: Match;
+  /** The matches of the search `search`: `wantCount` offsets in that search's `starts` from
+   *  `wantAt` on, the first numbered `wantFirst`; none when `search` is an older search than
+   *  the latest. On the segment itself, not in a record made for it: the first key of a search
+   *  on a long document matches tens of thousands of segments, and making a record for each
+   *  doubled the search (in the engine's shell, on segments like the 1 MB document's, 30-33 ms
+   *  against 17). */
+  wantAt: number;
+  wantCount: number;
+  wantFirst: number;
+  search: number;
 }
 
+/** What the page shows of a segment: the offsets marked, their length, the number of the first
+ *  mark and the index of the one styled as current (or -1); `shownSearch` is the search whose
+ *  matches they are, if they are all of them. */
 interface Match {
-  /** What the page shows: the offsets marked, their length, the number of the first mark and
-   *  the index of the one styled as current (or -1); `shownSearch` is the search whose matches
-   *  they are, if they are all of them. */
   shown: readonly number[];
   length: number;
   first: number;
   current: number;
   shownSearch: number;
-  /** The matches of the search `search`: `wantCount` offsets in that search's `starts` from
-   *  `wantAt` on, the first numbered `wantFirst`; none when `search` is an older search than
-   *  the latest. */
-  wantAt: number;
-  wantCount: number;
-  wantFirst: number;
-  search: number;
 }
 
 export class SearchHighlights {
@@ -529,7 +534,7 @@ export class SearchHighlights {
         this.matched.push(segment);
       }
       starts.push(at - offsets[k]);
-      (segment as Segment).match.wantCount++;
+      (segment as Segment).wantCount++;
     }
   }
 
@@ -548,10 +553,9 @@ export class SearchHighlights {
   }
 
   private wants(segment: Segment, at: number, count: number): void {
-    if (segment.match === UNMATCHED) segment.match = unmatched();
-    segment.match.wantAt = at;
-    segment.match.wantCount = count;
-    segment.match.search = this.searchId;
+    segment.wantAt = at;
+    segment.wantCount = count;
+    segment.search = this.searchId;
   }
 
   /**
@@ -587,13 +591,13 @@ export class SearchHighlights {
       this.renumberFrom = Infinity;
       return;
     }
-    let n = from === 0 ? 1 : matched[from - 1].match.wantFirst + matched[from - 1].match.wantCount;
+    let n = from === 0 ? 1 : matched[from - 1].wantFirst + matched[from - 1].wantCount;
     for (let i = from; i < matched.length; i++) {
       const segment = matched[i];
       // Marks already shown with other numbers may lie where the walk has been.
-      if (segment.match.wantFirst !== n && segment.marks.length > 0) this.restartWalk = true;
-      segment.match.wantFirst = n;
-      n += segment.match.wantCount;
+      if (segment.wantFirst !== n && segment.marks.length > 0) this.restartWalk = true;
+      segment.wantFirst = n;
+      n += segment.wantCount;
     }
     this.count = n - 1;
     this.renumberFrom = Infinity;
@@ -602,12 +606,9 @@ export class SearchHighlights {
   /** The matched segment holding match `n`, if any. */
   private holderOf(n: number): Segment | null {
     const matched = this.matched;
-    const at = lowerBound(
-      matched,
-      (segment) => segment.match.wantFirst + segment.match.wantCount <= n,
-    );
+    const at = lowerBound(matched, (segment) => segment.wantFirst + segment.wantCount <= n);
     const segment = matched[at];
-    return segment !== undefined && segment.match.wantFirst <= n ? segment : null;
+    return segment !== undefined && segment.wantFirst <= n ? segment : null;
   }
 
   /** Starts the walk over every segment at the current match's. */
@@ -645,17 +646,18 @@ export class SearchHighlights {
   private bring(segment: Segment): boolean {
     if (segment.original === null) return false;
     const search = this.searchId;
-    const match = segment.match;
-    if (match.search !== search) {
+    if (segment.search !== search) {
       if (segment.marks.length === 0) return false;
       this.unmark(segment);
       return true;
     }
     const length = this.state.query.length;
-    const first = match.wantFirst;
+    const first = segment.wantFirst;
     let changed = false;
+    let match = segment.match;
     if (match.shownSearch !== search || match.length !== length || match.first !== first) {
-      const { wantAt, wantCount } = match;
+      if (match === UNMATCHED) match = segment.match = noneShown();
+      const { wantAt, wantCount } = segment;
       if (match.length !== length || !sameStarts(match.shown, this.starts, wantAt, wantCount)) {
         match.shown = this.starts.copy(wantAt, wantCount);
         this.rebuild(segment, length, first);
@@ -856,28 +858,26 @@ class Owners {
 
 const NO_MARKS: readonly HTMLElement[] = Object.freeze([]);
 
-/** A record of a segment no search has matched yet. A literal, not a copy of `UNMATCHED`: the
- *  first key of a search on a long document makes tens of thousands, and the engine copies a
- *  spread object field by field. */
-function unmatched(): Match {
+function noneShown(): Match {
+  return { shown: NO_MATCHES, length: 0, first: 0, current: -1, shownSearch: -1 };
+}
+
+/** What a segment whose marks were never shown shows: shared, and never written. */
+const UNMATCHED: Match = Object.freeze(noneShown());
+
+function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {
   return {
-    shown: NO_MATCHES,
-    length: 0,
-    first: 0,
-    current: -1,
-    shownSearch: -1,
+    original,
+    drawing,
+    text,
+    pieces: null,
+    marks: NO_MARKS,
+    match: UNMATCHED,
     wantAt: 0,
     wantCount: 0,
     wantFirst: 0,
     search: -1,
   };
-}
-
-/** What a segment that no search has matched shows and wants: shared, and never written. */
-const UNMATCHED: Match = Object.freeze(unmatched());
-
-function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {
-  return { original, drawing, text, pieces: null, marks: NO_MARKS, match: UNMATCHED };
 }
 
 function markTemplate(document: Document, style: string): HTMLElement {
@@ -894,7 +894,7 @@ function renumber(segment: Segment, first: number): void {
 
 function countOf(matched: Segment[]): number {
   const last = matched[matched.length - 1];
-  return last === undefined ? 0 : last.match.wantFirst + last.match.wantCount - 1;
+  return last === undefined ? 0 : last.wantFirst + last.wantCount - 1;
 }
 
 /** The first index whose entry `before` is false for; `before` holds for a prefix. */

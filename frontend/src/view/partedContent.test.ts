@@ -77,6 +77,24 @@ describe('PartedContent', () => {
     expect(calls.at(-1)).toBe('done');
   });
 
+  it('puts each later batch in by a task of its own, not after a slice of parsing', () => {
+    const big = 'x'.repeat(SLICE_CHARACTERS / 4);
+    const parts = paragraphs(Array.from({ length: 40 }, (_, n) => `${n}${big}`));
+    content.show(parts, hooks);
+    const tasks: string[][] = [];
+    while (queued.length > 0) {
+      calls = [];
+      queued.shift()!();
+      tasks.push(calls);
+    }
+    const inserts = (task: string[]) => task.includes('inserted') || task.includes('done');
+    const parses = (task: string[]) => task.some((call) => call.startsWith('prepare'));
+    expect(tasks.filter(inserts).length).toBeGreaterThan(1);
+    expect(tasks.filter((task) => inserts(task) && parses(task))).toEqual([]);
+    expect(shownHTML()).toBe(parts.join(''));
+    expect(tasks.at(-1)).toEqual(['done']);
+  });
+
   it('puts a part larger than a slice in whole', () => {
     show([`<p>${'y'.repeat(SLICE_CHARACTERS * 2)}</p>`, '\n<p>z</p>']);
   });

@@ -14,8 +14,12 @@ import { changedParts } from '../pipeline';
 
 /** Most HTML put in per slice: parsing it stays within a few milliseconds. */
 export const SLICE_CHARACTERS = 64 * 1024;
-/** Most HTML put in by one insertion, whose style and layout the page does in one go. */
-export const INSERTION_CHARACTERS = 2 * 1024 * 1024;
+/**
+ * Most HTML put in by one insertion, whose style and layout the page does in one go: on the
+ * 1 MB document (10 M characters of HTML) a million took 6-9 ms to put in and 6-7 ms to lay
+ * out, twice as many 13-17 and 8.
+ */
+export const INSERTION_CHARACTERS = 1024 * 1024;
 /** Time per slice after which the insertion waits for a later task. */
 export const SLICE_MILLISECONDS = 10;
 /** The class of the elements that hold a part's nodes. */
@@ -172,11 +176,14 @@ export class PartedContent {
     let at = prefix;
     // Parsed parts wait here, still inert, and go in together: each insertion costs the page
     // a layout of the whole container, so they go in once they are as much as is in already
-    // (a few insertions in all, each of a bounded size), and the first slice at once.
+    // (a few insertions in all, each of a bounded size), and the first slice at once. A later
+    // insertion is a task of its own: put in after a slice's parsing, with the layout it
+    // forces, it made tasks of 30-60 ms on the 1 MB document.
     let batch = inert.createDocumentFragment();
     let batched: ShownPart[] = [];
     let waiting = 0;
     let inserted = [...kept, ...after].reduce((total, part) => total + part.html.length, 0);
+    let insertions = 0;
     const flush = () => {
       this.root.insertBefore(batch, this.holderAt(at));
       this.others.takeRecords();
@@ -205,11 +212,17 @@ export class PartedContent {
       );
       waiting += characters;
       const done = next === coming.length;
-      if (!done) this.slice = this.slices.request(step);
-      if (done || waiting >= Math.min(inserted, INSERTION_CHARACTERS)) {
+      const insert = () => {
+        this.slice = null;
         flush();
+        insertions++;
         hooks.inserted(done);
-      }
+        if (!done) this.slice = this.slices.request(step);
+      };
+      if (!done && waiting < Math.min(inserted, INSERTION_CHARACTERS))
+        this.slice = this.slices.request(step);
+      else if (insertions === 0) insert();
+      else this.slice = this.slices.request(insert);
     };
     if (coming.length === 0) {
       hooks.inserted(true);

@@ -16,8 +16,8 @@ import { changedParts } from '../pipeline';
 export const SLICE_CHARACTERS = 64 * 1024;
 /**
  * Most HTML put in by one insertion, whose style and layout the page does in one go: on the
- * 1 MB document (10 M characters of HTML) a million took 6-9 ms to put in and 6-7 ms to lay
- * out, twice as many 13-17 and 8.
+ * 1 MB document (10 M characters of HTML) 1.3 million took 6-9 ms to put in and 6-7 ms to
+ * lay out, 2.5 million 13-17 and 8.
  */
 export const INSERTION_CHARACTERS = 1024 * 1024;
 /** Time per slice after which the insertion waits for a later task. */
@@ -184,7 +184,8 @@ export class PartedContent {
     let waiting = 0;
     let inserted = [...kept, ...after].reduce((total, part) => total + part.html.length, 0);
     let insertions = 0;
-    const flush = () => {
+    const insert = (done: boolean) => {
+      this.slice = done ? null : this.slices.request(step);
       this.root.insertBefore(batch, this.holderAt(at));
       this.others.takeRecords();
       this.shown.splice(at, 0, ...batched);
@@ -193,6 +194,8 @@ export class PartedContent {
       batch = inert.createDocumentFragment();
       batched = [];
       waiting = 0;
+      insertions++;
+      hooks.inserted(done);
     };
     const step = () => {
       this.slice = null;
@@ -212,17 +215,10 @@ export class PartedContent {
       );
       waiting += characters;
       const done = next === coming.length;
-      const insert = () => {
-        this.slice = null;
-        flush();
-        insertions++;
-        hooks.inserted(done);
-        if (!done) this.slice = this.slices.request(step);
-      };
       if (!done && waiting < Math.min(inserted, INSERTION_CHARACTERS))
         this.slice = this.slices.request(step);
-      else if (insertions === 0) insert();
-      else this.slice = this.slices.request(insert);
+      else if (insertions === 0) insert(done);
+      else this.slice = this.slices.request(() => insert(done));
     };
     if (coming.length === 0) {
       hooks.inserted(true);

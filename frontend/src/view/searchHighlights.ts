@@ -57,8 +57,8 @@ interface Segment {
   /** The nodes standing in the original's place while it holds marks. */
   pieces: Node[] | null;
   marks: readonly HTMLElement[];
-  /** `UNMATCHED` until marks of it are first shown: a long document has a segment for each of
-   *  its hundreds of thousands of text nodes, and few of them ever hold marks. */
+  /** `NOTHING_SHOWN` until marks of it are first shown: a long document has a segment for each
+   *  of its hundreds of thousands of text nodes, and few of them ever hold marks. */
   match: Match;
   /** The matches of the search `search`: `wantCount` offsets in that search's `starts` from
    *  `wantAt` on, the first numbered `wantFirst`; none when `search` is an older search than
@@ -656,7 +656,7 @@ export class SearchHighlights {
     let changed = false;
     let match = segment.match;
     if (match.shownSearch !== search || match.length !== length || match.first !== first) {
-      if (match === UNMATCHED) match = segment.match = noneShown();
+      if (match === NOTHING_SHOWN) match = segment.match = nothingShown();
       const { wantAt, wantCount } = segment;
       if (match.length !== length || !sameStarts(match.shown, this.starts, wantAt, wantCount)) {
         match.shown = this.starts.copy(wantAt, wantCount);
@@ -714,7 +714,7 @@ export class SearchHighlights {
     segment.marks = NO_MARKS;
     if (this.styled === segment) this.styled = null;
     this.marked.delete(segment);
-    if (segment.match === UNMATCHED) return;
+    if (segment.match === NOTHING_SHOWN) return;
     segment.match.shown = NO_MATCHES;
     segment.match.shownSearch = -1;
     segment.match.current = -1;
@@ -858,12 +858,12 @@ class Owners {
 
 const NO_MARKS: readonly HTMLElement[] = Object.freeze([]);
 
-function noneShown(): Match {
+function nothingShown(): Match {
   return { shown: NO_MATCHES, length: 0, first: 0, current: -1, shownSearch: -1 };
 }
 
 /** What a segment whose marks were never shown shows: shared, and never written. */
-const UNMATCHED: Match = Object.freeze(noneShown());
+const NOTHING_SHOWN: Match = Object.freeze(nothingShown());
 
 function newSegment(original: Text | null, drawing: Element | null, text: string): Segment {
   return {
@@ -872,7 +872,7 @@ function newSegment(original: Text | null, drawing: Element | null, text: string
     text,
     pieces: null,
     marks: NO_MARKS,
-    match: UNMATCHED,
+    match: NOTHING_SHOWN,
     wantAt: 0,
     wantCount: 0,
     wantFirst: 0,

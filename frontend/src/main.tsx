@@ -2,6 +2,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import AppRoot from './AppRoot';
 import { prefetchInitialFile, startMarkdownRenderer } from './documents';
+import { warmDocumentFonts } from './view';
 
 // The page's one style sheet; a glob so the entry builds before the styles exist.
 import.meta.glob('./styles/index.css', { eager: true });
@@ -15,3 +16,5 @@ createRoot(document.getElementById('root')!).render(
     <AppRoot />
   </StrictMode>,
 );
+// After the page's first task, while the first document is processed.
+setTimeout(() => warmDocumentFonts(), 0);

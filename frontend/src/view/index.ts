@@ -4,3 +4,4 @@ export { focusSearchField } from './searchFocus';
 export { useDocumentContent } from './documentContent';
 export { default as DocumentFailureBoundary } from './DocumentFailureBoundary';
 export { scrollIntoPlace } from './distantBlocks';
+export { warmDocumentFonts } from './fontWarmup';

@@ -1,0 +1,34 @@
+// The first document of a launch paid the engine's font lookups in the style and layout of its
+// first screen: each family that the document's rules name and the system lacks is looked up
+// again for every size and weight it is used at (5-10 ms a variant on Linux), which held the
+// 5 KB document's first frame back by some 170 ms. A sample of the kinds of text the document
+// view styles is laid out out of sight once the page has started, while the first document is
+// still being processed, so that the lookups are done before it goes in.
+
+/** One of each kind of text the document's rules style, math included. */
+const SAMPLE = [
+  '<h1>Aa <code>c</code></h1><h2>Aa <code>c</code></h2><h3>Aa</h3><h4>Aa</h4><h5>Aa</h5><h6>Aa</h6>',
+  '<p>Aa <em>e</em> <strong>s <em>se</em></strong> <code>c</code> <a href="#a">l</a> <del>d</del>',
+  ' <kbd>K</kbd><sup><a href="#b">1</a></sup></p>',
+  '<ul><li>i<ul><li>n <strong>b</strong><ol><li>d</li></ol></li></ul></li></ul>',
+  '<blockquote><p>q <em>e</em></p></blockquote>',
+  '<table><thead><tr><th>h</th></tr></thead><tbody><tr><td>d</td></tr></tbody></table>',
+  '<pre><code>f(a) { return a; }</code></pre>',
+  '<p><span class="katex"><span class="katex-html"><span class="base">',
+  '<span class="mord mathnormal">a</span><span class="mord">1</span>',
+  '<span class="mop op-symbol large-op">∑</span>',
+  '<span class="sizing reset-size6 size3 mtight"><span class="mord mathnormal mtight">i</span>',
+  '<span class="mord mtight">2</span></span></span></span></span></p>',
+  '<section class="footnotes"><ol><li><p>n</p></li></ol></section>',
+].join('');
+
+/** Lays the sample out in `parent` over the next frame, then takes it away. */
+export function warmDocumentFonts(parent: HTMLElement = document.body): void {
+  const sample = document.createElement('div');
+  sample.className = 'markdown-body font-warmup';
+  sample.setAttribute('aria-hidden', 'true');
+  sample.innerHTML = SAMPLE;
+  parent.append(sample);
+  // The frame after this one has laid it out.
+  requestAnimationFrame(() => requestAnimationFrame(() => sample.remove()));
+}

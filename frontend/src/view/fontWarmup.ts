@@ -22,13 +22,28 @@ const SAMPLE = [
   '<section class="footnotes"><ol><li><p>n</p></li></ol></section>',
 ].join('');
 
-/** Lays the sample out in `parent` over the next frame, then takes it away. */
+/**
+ * Lays the sample out in `parent`, in a closed shadow tree with the page's style sheets, so that
+ * nothing that looks for the document's content finds it; takes it away once the frame after
+ * the sheets apply has laid it out.
+ */
 export function warmDocumentFonts(parent: HTMLElement = document.body): void {
+  const host = document.createElement('div');
+  host.className = 'font-warmup';
+  host.setAttribute('aria-hidden', 'true');
+  const shadow = host.attachShadow({ mode: 'closed' });
+  const sheets = [...document.querySelectorAll<HTMLElement>('link[rel="stylesheet"], style')].map(
+    (sheet) => sheet.cloneNode(true) as HTMLElement,
+  );
+  const loaded = sheets
+    .filter((sheet) => sheet instanceof HTMLLinkElement)
+    .map((link) => new Promise((settle) => (link.onload = link.onerror = settle)));
   const sample = document.createElement('div');
-  sample.className = 'markdown-body font-warmup';
-  sample.setAttribute('aria-hidden', 'true');
+  sample.className = 'markdown-body';
   sample.innerHTML = SAMPLE;
-  parent.append(sample);
-  // The frame after this one has laid it out.
-  requestAnimationFrame(() => requestAnimationFrame(() => sample.remove()));
+  shadow.append(...sheets, sample);
+  parent.append(host);
+  void Promise.all(loaded).then(() =>
+    requestAnimationFrame(() => requestAnimationFrame(() => host.remove())),
+  );
 }

@@ -411,6 +411,34 @@ describe('SearchHighlights in slices', () => {
     root.remove();
   });
 
+  it('numbers content that goes in before the content around it is indexed at its place', async () => {
+    const SOURCE = 'graph TD\nA[cat]\n';
+    const root = container(
+      `${'<p>cat</p>'.repeat(40)}<div><p>cat</p><pre><code class="language-mermaid">${SOURCE}</code></pre><p>cat</p></div>`,
+    );
+    const highlights = new SearchHighlights(root);
+    // The first paragraph is indexed; the rest waits.
+    highlights.update(state('cat', 1));
+    // Drawn while the block around it waits, and more content after it.
+    root
+      .querySelector('pre')
+      ?.replaceWith(
+        block(
+          `<div class="mermaid-diagram" data-mermaid-rendered="1" data-mermaid-source="${SOURCE}"><svg></svg></div>`,
+        ),
+      );
+    root.append(block('<p>cat</p><p>cat</p>'));
+    highlights.update(state('cat', 43));
+    expect(await highlights.settled()).toBe(45);
+    const numbers = [...root.querySelectorAll('mark')].map((mark) => Number(mark.dataset.search));
+    // The drawing's source match is 42, and nothing in it is marked.
+    expect(numbers).toEqual([...Array(45).keys()].map((i) => i + 1).filter((n) => n !== 42));
+    expect(root.querySelector('mark[data-search="43"]')?.parentElement).toBe(
+      root.querySelector('div > p:last-child'),
+    );
+    root.remove();
+  });
+
   it('follows content changes made while marks are going in', async () => {
     const root = container(PARAGRAPHS);
     const copy = container(PARAGRAPHS);

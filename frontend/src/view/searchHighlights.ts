@@ -110,8 +110,7 @@ export class SearchHighlights {
   private state: SearchState = { query: '', matchCase: false, currentMatch: 0 };
   private searchId = 0;
   private count = 0;
-  /** Subtrees still to index, the next on top. */
-  private readonly unindexed: Node[] = [];
+  private readonly unindexed = new Unindexed();
   /** The first entry of `matched` whose numbers are to be worked out again. */
   private renumberFrom = Infinity;
   /** Segments to show as they should: `segments` is walked outwards from the current match,
@@ -188,14 +187,14 @@ export class SearchHighlights {
   dispose(): void {
     this.observer.disconnect();
     this.slices.close();
-    this.unindexed.length = 0;
+    this.unindexed.clear();
     this.low = -1;
     this.high = this.segments.length;
     this.finish();
   }
 
   private isSettled(): boolean {
-    return this.unindexed.length === 0 && this.low < 0 && this.high >= this.segments.length;
+    return this.unindexed.size === 0 && this.low < 0 && this.high >= this.segments.length;
   }
 
   /** One slice of the work left, between turns of the event loop. */
@@ -209,12 +208,12 @@ export class SearchHighlights {
     // index grows, a quarter is left to join its full stretches as it goes: a key pressed before
     // the index was done joined every segment's text at once (on the 5 MB document, some 700
     // stretches of a millisecond or two each).
-    const indexing = this.unindexed.length > 0;
+    const indexing = this.unindexed.size > 0;
     this.index(start + (walking ? SLICE_MS / 2 : indexing ? (SLICE_MS * 3) / 4 : SLICE_MS));
     this.settleNumbers();
     if (this.restartWalk) this.startWalk();
     this.walk(deadline);
-    this.joinAhead(deadline, this.unindexed.length > 0);
+    this.joinAhead(deadline, this.unindexed.size > 0);
     this.finish();
   }
 
@@ -313,7 +312,7 @@ export class SearchHighlights {
     this.renumberFrom = 0;
     this.low = -1;
     this.high = 0;
-    this.unindexed.length = 0;
+    this.unindexed.clear();
     this.unindexed.push(this.root);
     this.restartWalk = true;
   }
@@ -338,8 +337,12 @@ export class SearchHighlights {
     this.owner.delete(segment.original as Text);
   }
 
-  private insideDrawing(node: Node): boolean {
-    for (let p = node.parentNode; p !== null && p !== this.root; p = p.parentNode) {
+  /** Whether an ancestor takes the node's place in the index: a drawing, searched as its
+   *  source, or a subtree still to index, whose own scan takes the node in. */
+  private standsInAncestor(node: Node): boolean {
+    for (let p = node.parentNode; p !== null; p = p.parentNode) {
+      if (this.unindexed.has(p)) return true;
+      if (p === this.root) return false;
       if (p.nodeType === Node.ELEMENT_NODE && drawnSource(p as Element) !== null) return true;
     }
     return false;
@@ -350,9 +353,11 @@ export class SearchHighlights {
   private index(deadline: number): void {
     const unindexed = this.unindexed;
     let scanned = false;
-    while (unindexed.length > 0 && (!scanned || performance.now() < deadline)) {
-      const node = unindexed.pop() as Node;
-      if (node !== this.root && (!this.root.contains(node) || this.insideDrawing(node))) continue;
+    while (unindexed.size > 0 && (!scanned || performance.now() < deadline)) {
+      const node = unindexed.pop();
+      if (node !== this.root && (!this.root.contains(node) || this.standsInAncestor(node))) {
+        continue;
+      }
       if (node.nodeType === Node.ELEMENT_NODE && this.splits(node as Element)) {
         const children = node.childNodes;
         for (let i = children.length - 1; i >= 0; i--) unindexed.push(children[i]);
@@ -459,11 +464,13 @@ export class SearchHighlights {
         continue;
       }
       // Into the previous subtree from its end; an indexed element (a drawing, a mark) is
-      // found before its own content.
+      // found before its own content. A subtree still to index holds nothing indexed: walking
+      // through it node by node took up to 17 ms when a part of the 1 MB document went in
+      // while the part before it was still being indexed.
       for (;;) {
         const segment = this.owner.get(previous);
         if (segment !== undefined) return segment;
-        if (previous.lastChild === null) break;
+        if (previous.lastChild === null || this.unindexed.has(previous)) break;
         previous = previous.lastChild;
       }
       current = previous;
@@ -834,6 +841,39 @@ type Owned = Node & Record<symbol, Segment | undefined>;
  * 50–120 ms in one call at a quarter and half a million entries, in the index's slices and in
  * a keystroke's marking alike.
  */
+/**
+ * Subtrees still to index, the next on top. None holds an indexed node: a node that goes in
+ * inside one of them is left to that subtree's scan.
+ */
+class Unindexed {
+  private readonly stack: Node[] = [];
+  private readonly members = new Set<Node>();
+
+  get size(): number {
+    return this.stack.length;
+  }
+
+  push(node: Node): void {
+    this.stack.push(node);
+    this.members.add(node);
+  }
+
+  pop(): Node {
+    const node = this.stack.pop() as Node;
+    this.members.delete(node);
+    return node;
+  }
+
+  has(node: Node): boolean {
+    return this.members.has(node);
+  }
+
+  clear(): void {
+    this.stack.length = 0;
+    this.members.clear();
+  }
+}
+
 class Owners {
   private readonly key = Symbol('segment');
 

@@ -4,6 +4,11 @@
 // 5 KB document's first frame back by some 170 ms. A sample of the kinds of text the document
 // view styles is laid out out of sight once the page has started, while the first document is
 // still being processed, so that the lookups are done before it goes in.
+//
+// The math fonts are the page's own, fetched and decoded when text first uses them, and their
+// rules hide that text until they are in: on the 1 MB document the first screen's formulas
+// held the page's thread twice for 60-85 ms around its first frame. The faces most formulas use
+// are loaded at the same time, before any document needs them.
 
 /** One of each kind of text the document's rules style, math included. */
 const SAMPLE = [
@@ -23,9 +28,25 @@ const SAMPLE = [
 ].join('');
 
 /**
+ * The math faces most formulas use, as font shorthands: the main and math alphabets, the
+ * larger sizes of operators and delimiters, the extra symbols.
+ */
+export const MATH_FACES: readonly string[] = [
+  '1em KaTeX_Main',
+  'bold 1em KaTeX_Main',
+  'italic 1em KaTeX_Main',
+  'italic 1em KaTeX_Math',
+  '1em KaTeX_Size1',
+  '1em KaTeX_Size2',
+  '1em KaTeX_Size3',
+  '1em KaTeX_Size4',
+  '1em KaTeX_AMS',
+];
+
+/**
  * Lays the sample out in `parent`, in a closed shadow tree with the page's style sheets, so that
  * nothing that looks for the document's content finds it; takes it away once the frame after
- * the sheets apply has laid it out.
+ * the sheets apply has laid it out. Starts loading the math faces.
  */
 export function warmDocumentFonts(parent: HTMLElement = document.body): void {
   const host = document.createElement('div');
@@ -43,6 +64,8 @@ export function warmDocumentFonts(parent: HTMLElement = document.body): void {
   sample.innerHTML = SAMPLE;
   shadow.append(...sheets, sample);
   parent.append(host);
+  // Absent where fonts cannot be loaded from script (the tests' DOM).
+  if ('fonts' in document) for (const face of MATH_FACES) void document.fonts.load(face);
   void Promise.all(loaded).then(() =>
     requestAnimationFrame(() => requestAnimationFrame(() => host.remove())),
   );

@@ -148,6 +148,20 @@ describe('the entries', () => {
     expect(host.querySelector('.w-64 > div')!.className).toBe('flex-1 overflow-y-auto');
   });
 
+  it('follow each field of a new list, whose entries are new objects', async () => {
+    await showDocument(THREE);
+    const [alpha, beta, gamma] = THREE;
+    const next = [{ ...alpha }, { ...beta, text: 'Beta two' }, { ...gamma, level: 3, id: 'g' }];
+    await showDocument(next, htmlOf(next));
+    expect(
+      entries().map((a) => [a.getAttribute('href'), a.textContent, a.style.paddingLeft]),
+    ).toEqual([
+      ['#alpha', 'Alpha', '8px'],
+      ['#beta', 'Beta two', '20px'],
+      ['#g', 'Gamma', '32px'],
+    ]);
+  });
+
   it('the highlighted entry takes the active classes', async () => {
     await showDocument(THREE);
     await act(async () => current().report({ alpha: false, beta: true, gamma: false }));

@@ -9,7 +9,7 @@ import {
   useState,
   type MouseEvent,
 } from 'react';
-import type { Heading } from '../pipeline';
+import { sameHeading, type Heading } from '../pipeline';
 import { selectActiveTab, useAppStore } from '../store';
 import { useDocumentContent } from '../view';
 import { headingElementFinder } from './headingElements';
@@ -36,7 +36,9 @@ interface EntryProps {
 }
 
 // Kept apart so that a move of the highlight while scrolling renders only the two entries
-// whose state changed, not the hundreds of a long document.
+// whose state changed, not the hundreds of a long document. Headings are compared by value: each
+// new list (every part of a long document that goes in brings one) is made of new objects, and
+// all of the 5 MB document's 7,000 entries rendered again for each.
 const Entry = memo(function Entry({ heading, active, onSelect }: EntryProps) {
   return (
     <a
@@ -49,7 +51,15 @@ const Entry = memo(function Entry({ heading, active, onSelect }: EntryProps) {
       {heading.text}
     </a>
   );
-});
+}, sameEntry);
+
+function sameEntry(before: EntryProps, after: EntryProps): boolean {
+  return (
+    before.active === after.active &&
+    before.onSelect === after.onSelect &&
+    sameHeading(before.heading, after.heading)
+  );
+}
 
 interface HeadingListProps {
   headings: readonly Heading[];

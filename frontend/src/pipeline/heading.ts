@@ -4,3 +4,8 @@ export interface Heading {
   text: string;
   id: string;
 }
+
+/** Whether two headings are the same, field by field. */
+export function sameHeading(a: Heading, b: Heading): boolean {
+  return a.id === b.id && a.level === b.level && a.text === b.text;
+}

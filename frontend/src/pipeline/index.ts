@@ -2,7 +2,7 @@ export { markdownProcessor } from './markdownProcessor';
 export { renderMarkdown, type RenderedDocument } from './renderMarkdown';
 export { headingIdPlugin } from './headingIdPlugin';
 export { makeHeadingSlug } from './headingSlug';
-export type { Heading } from './heading';
+export { sameHeading, type Heading } from './heading';
 export { isAllowedUrl } from './urlPolicy';
 export { createPipelinePool, pipelinePoolSize } from './workerPool';
 export type { PipelinePool, PipelinePoolOptions, RenderRequestOptions } from './workerPool';

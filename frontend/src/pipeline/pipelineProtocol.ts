@@ -8,7 +8,7 @@
 // The coordinator starts its helpers itself, as workers of its own: in the window's engine a
 // message between two workers over a MessagePort goes by way of the page's thread, so every
 // block waited for the page whenever the page was busy putting a document in.
-import type { Heading } from './heading';
+import { sameHeading, type Heading } from './heading';
 import type { BlockDefinitions, BlockJob, BlockOutcome } from './blockProcessor';
 import { textEnds } from './textEnds';
 
@@ -130,12 +130,7 @@ export function changedParts(before: readonly string[], after: readonly string[]
 export function sameHeadings(before: readonly Heading[], after: readonly Heading[]): boolean {
   return (
     before.length === after.length &&
-    before.every(
-      (heading, index) =>
-        heading.id === after[index].id &&
-        heading.level === after[index].level &&
-        heading.text === after[index].text,
-    )
+    before.every((heading, index) => sameHeading(heading, after[index]))
   );
 }
 

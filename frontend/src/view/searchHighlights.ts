@@ -282,9 +282,18 @@ export class SearchHighlights {
       this.dropJoinedFrom(takeOut(this.segments, gone));
       if (takeOut(this.matched, gone) >= 0) this.renumberFrom = 0;
     }
-    for (const record of records) for (const node of record.addedNodes) later.push(node);
-    // Indexed before what was waiting already, last pushed first.
+    // Content put in at the end goes after everything waiting, in document order: a long
+    // document going in part after part is then indexed in order, each run after the last,
+    // where indexing each new part first put every run of the part before it in the middle of
+    // hundreds of thousands of segments. Other content goes before what was waiting, last
+    // pushed first.
+    const appended: Node[] = [];
+    for (const record of records) {
+      const atEnd = record.target === this.root && record.nextSibling === null;
+      for (const node of record.addedNodes) (atEnd ? appended : later).push(node);
+    }
     for (let i = later.length - 1; i >= 0; i--) this.unindexed.push(later[i]);
+    this.unindexed.pushUnder(appended);
     this.restartWalk = true;
     return true;
   }
@@ -355,6 +364,7 @@ export class SearchHighlights {
     let scanned = false;
     while (unindexed.size > 0 && (!scanned || performance.now() < deadline)) {
       const node = unindexed.pop();
+      if (node === null) continue;
       if (node !== this.root && (!this.root.contains(node) || this.standsInAncestor(node))) {
         continue;
       }
@@ -843,10 +853,12 @@ type Owned = Node & Record<symbol, Segment | undefined>;
  */
 /**
  * Subtrees still to index, the next on top. None holds an indexed node: a node that goes in
- * inside one of them is left to that subtree's scan.
+ * inside one of them is left to that subtree's scan. A node can wait twice (put in at the end
+ * of the content, and in its parent's children when the parent is split): the first time it
+ * is taken counts.
  */
 class Unindexed {
-  private readonly stack: Node[] = [];
+  private stack: Node[] = [];
   private readonly members = new Set<Node>();
 
   get size(): number {
@@ -858,10 +870,17 @@ class Unindexed {
     this.members.add(node);
   }
 
-  pop(): Node {
+  /** Puts `nodes`, in document order, under all that waits. */
+  pushUnder(nodes: Node[]): void {
+    if (nodes.length === 0) return;
+    for (const node of nodes) this.members.add(node);
+    this.stack = nodes.reverse().concat(this.stack);
+  }
+
+  /** The next node, or null for one taken already. */
+  pop(): Node | null {
     const node = this.stack.pop() as Node;
-    this.members.delete(node);
-    return node;
+    return this.members.delete(node) ? node : null;
   }
 
   has(node: Node): boolean {

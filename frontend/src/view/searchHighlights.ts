@@ -843,14 +843,6 @@ export function takeOut<T>(items: T[], gone: ReadonlySet<T>): number {
   return first;
 }
 
-type Owned = Node & Record<symbol, Segment | undefined>;
-
-/**
- * Which segment a node belongs to, kept on the node itself under a key of its own. A WeakMap of
- * the 1 MB document's quarter million text nodes stalled the page whenever its table grew, for
- * 50–120 ms in one call at a quarter and half a million entries, in the index's slices and in
- * a keystroke's marking alike.
- */
 /**
  * Subtrees still to index, the next on top. None holds an indexed node: a node that goes in
  * inside one of them is left to that subtree's scan. A node can wait twice (put in at the end
@@ -874,7 +866,7 @@ class Unindexed {
   pushUnder(nodes: Node[]): void {
     if (nodes.length === 0) return;
     for (const node of nodes) this.members.add(node);
-    this.stack = nodes.reverse().concat(this.stack);
+    this.stack = [...nodes].reverse().concat(this.stack);
   }
 
   /** The next node, or null for one taken already. */
@@ -893,6 +885,14 @@ class Unindexed {
   }
 }
 
+type Owned = Node & Record<symbol, Segment | undefined>;
+
+/**
+ * Which segment a node belongs to, kept on the node itself under a key of its own. A WeakMap of
+ * the 1 MB document's quarter million text nodes stalled the page whenever its table grew, for
+ * 50–120 ms in one call at a quarter and half a million entries, in the index's slices and in
+ * a keystroke's marking alike.
+ */
 class Owners {
   private readonly key = Symbol('segment');
 

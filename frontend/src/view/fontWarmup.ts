@@ -63,9 +63,10 @@ export function warmDocumentFonts(parent: HTMLElement = document.body): void {
   sample.className = 'markdown-body';
   sample.innerHTML = SAMPLE;
   shadow.append(...sheets, sample);
-  parent.append(host);
-  // Absent where fonts cannot be loaded from script (the tests' DOM).
+  // Absent where fonts cannot be loaded from script (the tests' DOM). Asked for before the
+  // sample goes in: asked for after, the first call laid the sample out there and then.
   if ('fonts' in document) for (const face of MATH_FACES) void document.fonts.load(face);
+  parent.append(host);
   void Promise.all(loaded).then(() =>
     requestAnimationFrame(() => requestAnimationFrame(() => host.remove())),
   );

@@ -7,8 +7,8 @@
 //
 // The math fonts are the page's own, fetched and decoded when text first uses them, and their
 // rules hide that text until they are in: on the 1 MB document the first screen's formulas
-// held the page's thread twice for 60-85 ms around its first frame. The faces most formulas use
-// are loaded at the same time, before any document needs them.
+// held the page's thread for another 50-85 ms just after its first frame. The faces most
+// formulas use are loaded at the same time, before any document needs them.
 
 /** One of each kind of text the document's rules style, math included. */
 const SAMPLE = [

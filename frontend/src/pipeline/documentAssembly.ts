@@ -53,6 +53,12 @@ export class DocumentPass {
   private readonly values = new Map<number, BlockValues>();
   private readonly parts: string[] = [];
   private readonly taken: Taken[] = [];
+  /**
+   * The footnote section as last filled in, with what it was made from: made again from the
+   * same, it is the same string. Made anew each time, the 1 MB document's section (270,000
+   * characters) was compared with the one sent before character by character at every save.
+   */
+  private section?: { source: string; places: PlaceholderPlaces };
   readonly headings: Heading[] = [];
 
   /**
@@ -157,9 +163,20 @@ export class DocumentPass {
    */
   htmlParts(footnoteSection = ''): string[] {
     if (footnoteSection === '') return [...this.parts];
-    const placeholders = findPlaceholders(footnoteSection);
-    const values = this.valuesFor(placeholders, (serial) => this.valuesOf(serial));
-    return [...this.parts, `\n${fillPlaceholders(footnoteSection, placeholders, values)}`];
+    if (this.section?.source !== footnoteSection) {
+      this.section = { source: footnoteSection, places: {} };
+    }
+    const places = this.section.places;
+    places.placeholders ??= findPlaceholders(footnoteSection);
+    const values = this.valuesFor(places.placeholders, (serial) => this.valuesOf(serial));
+    const key = values.join('\u0000');
+    if (places.part?.values !== key) {
+      places.part = {
+        values: key,
+        html: `\n${fillPlaceholders(footnoteSection, places.placeholders, values)}`,
+      };
+    }
+    return [...this.parts, places.part.html];
   }
 
   /** What each placeholder stands for, in order. */

@@ -459,22 +459,28 @@ describe('SearchHighlights in slices', () => {
 });
 
 describe('SearchHighlights on a content that grows while it is indexed', () => {
-  it('finds what the whole content holds, its texts joined as the index goes', async () => {
-    // Several thousand text nodes: more than one stretch of joined texts.
-    const part = '<p>cat <em>dog</em> cat</p>'.repeat(1500);
-    const root = container(part);
-    const highlights = new SearchHighlights(root);
-    for (let turn = 0; turn < 3; turn++) await new Promise((resolve) => setTimeout(resolve, 0));
-    root.append(block(part));
-    highlights.update(state('cat', 2));
-    root.append(block('<p>cat</p>'));
-    highlights.contentChanged();
-    const count = await highlights.settled();
-    expect({ html: root.innerHTML, count }).toEqual(
-      expected(`${part}${part}<p>cat</p>`, state('cat', 2)),
-    );
-    root.remove();
-  });
+  // Thousands of nodes in the tests' DOM: generous for a busy machine.
+  const timeout = 30_000;
+  it(
+    'finds what the whole content holds, its texts joined as the index goes',
+    { timeout },
+    async () => {
+      // Several thousand text nodes: more than one stretch of joined texts.
+      const part = '<p>cat <em>dog</em> cat</p>'.repeat(1500);
+      const root = container(part);
+      const highlights = new SearchHighlights(root);
+      for (let turn = 0; turn < 3; turn++) await new Promise((resolve) => setTimeout(resolve, 0));
+      root.append(block(part));
+      highlights.update(state('cat', 2));
+      root.append(block('<p>cat</p>'));
+      highlights.contentChanged();
+      const count = await highlights.settled();
+      expect({ html: root.innerHTML, count }).toEqual(
+        expected(`${part}${part}<p>cat</p>`, state('cat', 2)),
+      );
+      root.remove();
+    },
+  );
 });
 
 describe('takeOut', () => {

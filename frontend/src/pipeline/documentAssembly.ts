@@ -140,21 +140,11 @@ export class DocumentPass {
     // time's values, the footnote section (which shows the first definition) the first time's.
     if (taken.valuesKept) this.values.set(serial, own);
     if (!block.hasContent) return;
-    places.placeholders ??= findPlaceholders(block.html);
     // A last block made with the footnote section also holds other blocks' placeholders.
     const of = (other: number) => (other === serial ? own : this.valuesOf(other));
     // Each part after the first takes the line break that joins it to the one before, so
     // every part is whole top-level nodes and the parts joined are the document's HTML.
-    const lead = this.parts.length === 0 ? '' : '\n';
-    const values = this.valuesFor(places.placeholders, of);
-    const key = `${lead}${values.join('\u0000')}`;
-    if (places.part?.values !== key) {
-      places.part = {
-        values: key,
-        html: lead + fillPlaceholders(block.html, places.placeholders, values),
-      };
-    }
-    this.parts.push(places.part.html);
+    this.parts.push(this.filled(places, block.html, this.parts.length === 0 ? '' : '\n', of));
   }
 
   /**
@@ -166,17 +156,32 @@ export class DocumentPass {
     if (this.section?.source !== footnoteSection) {
       this.section = { source: footnoteSection, places: {} };
     }
-    const places = this.section.places;
-    places.placeholders ??= findPlaceholders(footnoteSection);
-    const values = this.valuesFor(places.placeholders, (serial) => this.valuesOf(serial));
-    const key = values.join('\u0000');
+    const section = this.filled(this.section.places, footnoteSection, '\n', (serial) =>
+      this.valuesOf(serial),
+    );
+    return [...this.parts, section];
+  }
+
+  /**
+   * `lead` and `html` with its placeholders filled in: the string kept in `places` while the
+   * values are those it was made with.
+   */
+  private filled(
+    places: PlaceholderPlaces,
+    html: string,
+    lead: string,
+    of: (serial: number) => BlockValues,
+  ): string {
+    places.placeholders ??= findPlaceholders(html);
+    const values = this.valuesFor(places.placeholders, of);
+    const key = `${lead}${values.join('\u0000')}`;
     if (places.part?.values !== key) {
       places.part = {
         values: key,
-        html: `\n${fillPlaceholders(footnoteSection, places.placeholders, values)}`,
+        html: lead + fillPlaceholders(html, places.placeholders, values),
       };
     }
-    return [...this.parts, places.part.html];
+    return places.part.html;
   }
 
   /** What each placeholder stands for, in order. */
